@@ -2,6 +2,7 @@
 -- Layout: global tables read through the settings store.
 --   version.DATA.version  the version text shown in the log banner
 --   screen                filled by the user's screen.lua (screen.SCREEN)
+--   FX                    effects by name: curves, motion, frame counters (see the FX section)
 
 version = {
   DATA = {
@@ -11,3 +12,99 @@ version = {
 
 -- The user's screen.lua assigns screen.SCREEN; the table must exist for it.
 screen = {}
+
+-- Effects. Each entry is optional in every key:
+--   stopflags  1: over when `lifetime` (ms) has passed; 2: over when the motion ends (both: either)
+--   restarts   how many times it starts again when over; -1 for ever
+--   motion     {type = 1 line p1,p2 -> p3,p4 | 2 heading curve | 3 path through start_path offsets
+--              | 4 random arc (rmin, rmax, angle_dir, angle_spread), data = {...}}
+--   pos        the start parameters used where a caller passes -1000
+--   velocity (px/s), angle (deg), hscale, vscale (follows hscale when missing), color_a/r/g/b: curves
+--   pause      a curve of the time rate; counter: a frame counter list
+-- A curve: {type = 1 linear | 2 integral of it, param = 0 time in ms | 1 motion progress in %,
+--           period = repeat length, data = {x, y, y2, ...}} (each value drawn between y and y2;
+--           -10000 repeats the previous value). Times below are in ms unless a curve says param 1.
+FX = {
+  -- The name sprites and images carry when they have no effect: nothing moves or changes.
+  no_fx = {},
+
+  -- Dialog windows fade in with a slight grow, and out with a slight shrink.
+  window_open = {
+    stopflags = 1, lifetime = 250,
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 250, 255, 255}},
+    hscale = {type = 1, param = 0, data = {0, 0.92, 0.92, 250, 1, 1}},
+  },
+  window_close = {
+    stopflags = 1, lifetime = 200,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 200, 0, 0}},
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 200, 0.92, 0.92}},
+  },
+
+  -- Sparkles that run once round a window's frame from its corner (p1, p2) back to it (p3, p4).
+  -- Three sizes of frame; the speed keeps each lap near two thirds of a second.
+  win_ps_appear = {
+    stopflags = 2,
+    motion = {type = 3, data = {start_path = {420, 0, 420, 300, 0, 300}}},
+    velocity = {type = 1, param = 0, data = {0, 2200, 2200}},
+  },
+  win_medium_ps_appear = {
+    stopflags = 2,
+    motion = {type = 3, data = {start_path = {540, 0, 540, 420, 0, 420}}},
+    velocity = {type = 1, param = 0, data = {0, 2900, 2900}},
+  },
+  win_big_ps_appear = {
+    stopflags = 2,
+    motion = {type = 3, data = {start_path = {720, 0, 720, 540, 0, 540}}},
+    velocity = {type = 1, param = 0, data = {0, 3800, 3800}},
+  },
+
+  -- Screen changes: the full-screen tile's alpha goes to dark, or back to light.
+  SCRCONV_FADING_DARK = {
+    stopflags = 1, lifetime = 400, pos = {0, 0, 0, 0},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 400, 255, 255}},
+  },
+  SCRCONV_FADING_LIGHT = {
+    stopflags = 1, lifetime = 400, pos = {0, 0, 0, 0},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
+  },
+
+  -- General purpose, for anything that comes, goes or calls for attention.
+  appear = {
+    stopflags = 1, lifetime = 300,
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 300, 255, 255}},
+  },
+  disappear = {
+    stopflags = 1, lifetime = 300,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 300, 0, 0}},
+  },
+  -- A soft heartbeat that never ends by itself: its owner stops it.
+  pulse = {
+    hscale = {type = 1, param = 0, period = 900, data = {0, 1, 1, 450, 1.08, 1.08, 900, 1, 1}},
+  },
+  -- Grows from nothing past its size and settles back, fading in on the way.
+  pop_in = {
+    stopflags = 1, lifetime = 280,
+    hscale = {type = 1, param = 0, data = {0, 0, 0, 180, 1.15, 1.15, 280, 1, 1}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 120, 255, 255}},
+  },
+  -- Straight flight from (p1, p2) to (p3, p4), speeding up; fades out over the last fifth.
+  fly_to = {
+    stopflags = 2,
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 300, 300, 500, 1200, 1200}},
+    color_a = {type = 1, param = 1, data = {0, 255, 255, 80, 255, 255, 100, 0, 0}},
+  },
+  -- Flight on a bow to one side, a little different each time.
+  fly_arc = {
+    stopflags = 2,
+    motion = {type = 4, data = {rmin = 0.2, rmax = 0.4, angle_dir = 90, angle_spread = 40}},
+    velocity = {type = 1, param = 0, data = {0, 700, 700}},
+  },
+  -- Hops up before heading for (p3, p4), shrinking as it arrives.
+  fly_path = {
+    stopflags = 2,
+    motion = {type = 3, data = {start_path = {0, -80}}},
+    velocity = {type = 1, param = 0, data = {0, 500, 500, 400, 900, 900}},
+    hscale = {type = 1, param = 1, data = {0, 1, 1, 70, 1, 1, 100, 0.6, 0.6}},
+  },
+}
