@@ -1,13 +1,13 @@
-// The program's entry: finds the data folder, makes it the working folder, configures the engine
-// and runs it.
+// The program's entry: finds the data folder, makes it the working folder (the engine and the
+// game read their data from there) and runs the game.
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <string>
 
-#include "engine/k_main.h"
 #include "platform/os_services.h"
+#include "shell/game_entry.h"
 
 namespace {
 
@@ -37,16 +37,5 @@ int main() {
         std::fprintf(stderr, "Glimmerhold: can't find the game data (k_engine_data.lua)\n");
         return 1;
     }
-    K_SetConfig(K_CFG_APP_NAME, K_TextValue("Glimmerhold"));
-    K_SetConfig(K_CFG_TITLE, K_TextValue("Glimmerhold"));
-    K_SetConfig(K_CFG_WINDOWED, K_BoolValue(true));
-    K_SetConfig(K_CFG_RELEASE, K_BoolValue(true));
-    K_SetConfig(K_CFG_LOG_FPS, K_BoolValue(false));
-    K_SetConfig(K_CFG_DATED_LOG, K_BoolValue(false));
-    g_gameCallbacks.OnInit = K_ReturnTrue;
-    g_gameCallbacks.OnPreFrame = K_ReturnTrue;
-    g_gameCallbacks.OnFrame = K_ReturnTrue;
-    g_gameCallbacks.OnPostFrame = K_ReturnTrue;
-    g_gameCallbacks.OnShutdown = [](int) { return 1; };
-    return K_Run();
+    return Game_Run();
 }

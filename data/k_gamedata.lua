@@ -1,0 +1,3 @@
+-- Game data: the game's tables, texts, levels and formulas, run into the game's own Lua state at
+-- start-up (the engine's data lives in k_engine_data.lua). Laid out in the order the game uses
+-- it; every module that reads a table here adds it in its place.
