@@ -11,6 +11,7 @@
 #include "engine/config.h"
 #include "engine/k_main.h"
 #include "engine/log.h"
+#include "platform/fiber.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
 #include "shell/hot_keys.h"
@@ -19,6 +20,7 @@
 
 GameSteps g_gameSteps;
 bool g_unfocused = false;
+Fiber* g_mainFiber = nullptr;
 std::unique_ptr<THotKeys> g_hotKeys;
 
 namespace {
@@ -159,7 +161,7 @@ int Game_Init() {
         ReopenConsoleStreams();
         // The frame loop goes on in the background; the frame then sleeps instead.
         g_hge->System_SetStateBool(HGE_DONTSUSPEND, true);
-        Step(g_gameSteps.makeMainFiber);
+        g_mainFiber = Fiber_ConvertThread();
         Step(g_gameSteps.showMenuCursor);
         Step(g_gameSteps.registerCreators);
         Step(g_gameSteps.loadOptions);

@@ -10,6 +10,7 @@
 struct lua_State;
 class T_ModulManager;
 class THotKeys;
+struct Fiber;
 
 // Steps of the start-up and the frame that belong to modules of their own, run by the entry at
 // their places. An empty step is a module this build doesn't hold, and the entry skips it.
@@ -18,7 +19,6 @@ struct GameSteps {
     std::function<void()> clearSpriteRefs;   // the shared sprites' reference counts to 0
     std::function<void()> initProfiles;      // the profile list over the game's state, a new active profile
     std::function<void()> loadHighScores;
-    std::function<void()> makeMainFiber;     // the main thread as the fiber the scripts return to
     std::function<void()> showMenuCursor;    // the drawn cursor visible, "cursor_menu"
     std::function<void()> registerCreators;  // element creators, then bonus creators
     std::function<void()> loadOptions;       // load, then apply to the engine
@@ -37,6 +37,8 @@ struct GameSteps {
 extern GameSteps g_gameSteps;
 
 extern bool g_unfocused;
+// The main thread as a fiber: the level's scripts switch back to it once per frame.
+extern Fiber* g_mainFiber;
 extern std::unique_ptr<THotKeys> g_hotKeys;
 
 // The five user files that start as copies of the defaults in the data folder's "userdata".
