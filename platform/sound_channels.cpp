@@ -109,11 +109,11 @@ int SoundChannels::AddVoice(int owner, bool music) {
 }
 
 HSAMPLE SoundChannels::SampleLoad(const char* file, int max, int flags) {
-    if (!initialised_) return Fail(SOUND_ERROR_INIT);
-    if (!file || max < 1 || max > kMaxPlaybacks) return Fail(SOUND_ERROR_ILLPARAM);
+    if (!initialised_) return FailHandle(SOUND_ERROR_INIT);
+    if (!file || max < 1 || max > kMaxPlaybacks) return FailHandle(SOUND_ERROR_ILLPARAM);
     Sample s;
     int rc = Decode(file, s.decoded);
-    if (rc != SOUND_OK) return Fail(rc);
+    if (rc != SOUND_OK) return FailHandle(rc);
     s.info.freq = s.decoded.freq;
     s.info.flags = static_cast<std::uint32_t>(flags);
     s.info.length = s.decoded.bytes;
@@ -158,7 +158,7 @@ bool SoundChannels::SampleSetInfo(HSAMPLE sample, const SampleInfo* info) {
 
 HCHANNEL SoundChannels::SampleGetChannel(HSAMPLE sample) {
     Sample* s = FindSample(sample);
-    if (!s) return Fail(SOUND_ERROR_HANDLE);
+    if (!s) return FailHandle(SOUND_ERROR_HANDLE);
     int chosen = -1;
     for (int index : s->voices) {
         NoticeEnd(index);
@@ -168,7 +168,7 @@ HCHANNEL SoundChannels::SampleGetChannel(HSAMPLE sample) {
         }
     }
     if (chosen < 0) {
-        if (!(s->info.flags & SOUND_SAMPLE_OVER_POS)) return Fail(SOUND_ERROR_NOCHAN);
+        if (!(s->info.flags & SOUND_SAMPLE_OVER_POS)) return FailHandle(SOUND_ERROR_NOCHAN);
         chosen = *std::min_element(s->voices.begin(), s->voices.end(), [this](int a, int b) {
             return voices_[a].startSerial < voices_[b].startSerial;
         });
@@ -194,11 +194,11 @@ bool SoundChannels::SampleStop(HSAMPLE sample) {
 }
 
 HMUSIC SoundChannels::MusicLoad(const char* file, int flags) {
-    if (!initialised_) return Fail(SOUND_ERROR_INIT);
-    if (!file) return Fail(SOUND_ERROR_ILLPARAM);
+    if (!initialised_) return FailHandle(SOUND_ERROR_INIT);
+    if (!file) return FailHandle(SOUND_ERROR_ILLPARAM);
     Music m;
     int rc = Decode(file, m.decoded);
-    if (rc != SOUND_OK) return Fail(rc);
+    if (rc != SOUND_OK) return FailHandle(rc);
     m.flags = flags;
     int index = static_cast<int>(musics_.size());
     m.voice = AddVoice(index, true);

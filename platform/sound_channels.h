@@ -79,6 +79,10 @@ protected:
         error_ = code;
         return false;
     }
+    std::uint32_t FailHandle(int code) {
+        error_ = code;
+        return 0;
+    }
     bool Succeed() {
         error_ = SOUND_OK;
         return true;

@@ -5,6 +5,7 @@
 // SDL2_mixer (sdl_sound.cpp) and a silent recording double for tests (recording_sound.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -61,7 +62,7 @@ struct SampleInfo {
     std::uint32_t channels = 2;  // 1 mono, 2 stereo
     std::uint32_t spatialMode = SOUND_SPATIAL_NORMAL;
 };
-static_assert(sizeof(SampleInfo) == 32, "the engine writes the spatial mode as the word at byte 28");
+static_assert(offsetof(SampleInfo, spatialMode) == 28, "the engine writes the spatial mode as the word at byte 28");
 
 class SoundService {
 public:
