@@ -5,6 +5,7 @@
 
 #include "engine/ini.h"
 #include "engine/log.h"
+#include "engine/sound.h"
 #include "engine/timing.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
@@ -71,10 +72,11 @@ void WriteServiceStates() {
 
 bool StartModules() {
     RND_Init();
+    SND_Init();
     return true;
 }
 
-void ReleaseModules() {}
+void ReleaseModules() { SND_Destroy(); }
 
 int CallFrame(int (*callback)()) { return callback ? callback() : 1; }
 
@@ -145,6 +147,7 @@ bool K_Open() {
 bool K_FrameFunc() {
     TIME_Update();
     RND_Tick();
+    SND_Update();
     LOG_AddTime();
     if (!g_hge->Gfx_BeginScene()) return true;
     for (auto callback : {g_gameCallbacks.OnPreFrame, g_gameCallbacks.OnFrame, g_gameCallbacks.OnPostFrame}) {
@@ -156,11 +159,13 @@ bool K_FrameFunc() {
 
 bool K_FocusLostFunc() {
     if (g_gameCallbacks.OnFocusLost) g_gameCallbacks.OnFocusLost();
+    SND_Pause();
     return false;
 }
 
 bool K_FocusGainFunc() {
     if (g_gameCallbacks.OnFocusGain) g_gameCallbacks.OnFocusGain();
+    SND_Resume();
     return false;
 }
 
