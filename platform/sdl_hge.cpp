@@ -229,8 +229,8 @@ private:
     float mouseX_ = 0, mouseY_ = 0;
 };
 
+// Undoes whatever part of the start succeeded and keeps the reason for System_GetErrorMessage.
 bool SdlHge::Fail(const std::string& what) {
-    error_ = what;
     System_Shutdown();
     error_ = what;
     return false;
