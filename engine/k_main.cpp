@@ -4,8 +4,11 @@
 #include <string>
 
 #include "engine/ini.h"
+#include "engine/input.h"
+#include "engine/input_actions.h"
 #include "engine/log.h"
 #include "engine/timing.h"
+#include "engine/video.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
 
@@ -71,10 +74,13 @@ void WriteServiceStates() {
 
 bool StartModules() {
     RND_Init();
+    if (VID_Init() != 1) return false;
+    if (INP_Init() != 1) return false;
+    ACT_InitAll();
     return true;
 }
 
-void ReleaseModules() {}
+void ReleaseModules() { VID_Destroy(); }
 
 int CallFrame(int (*callback)()) { return callback ? callback() : 1; }
 
@@ -145,22 +151,27 @@ bool K_Open() {
 bool K_FrameFunc() {
     TIME_Update();
     RND_Tick();
+    INP_Update();
     LOG_AddTime();
     if (!g_hge->Gfx_BeginScene()) return true;
     for (auto callback : {g_gameCallbacks.OnPreFrame, g_gameCallbacks.OnFrame, g_gameCallbacks.OnPostFrame}) {
         if (CallFrame(callback) != 1 || g_quitRequest) return true;
     }
+    VID_UpdateStats();
     g_hge->Gfx_EndScene();
     return false;
 }
 
 bool K_FocusLostFunc() {
     if (g_gameCallbacks.OnFocusLost) g_gameCallbacks.OnFocusLost();
+    // Releases that happen in the background never arrive, so nothing may stay held.
+    INP_ClearAll();
     return false;
 }
 
 bool K_FocusGainFunc() {
     if (g_gameCallbacks.OnFocusGain) g_gameCallbacks.OnFocusGain();
+    ACT_ResetAll();
     return false;
 }
 
