@@ -66,6 +66,7 @@ struct VideoState {
     std::int64_t videoMemory = 0;
     std::int64_t videoMemoryPeak = 0;
     bool error = false;
+    bool release = false;
     bool tintOn = false;
     int tint[4] = {255, 255, 255, 255};  // a, r, g, b
     int drawn[kMaxDrawnSprites] = {};
@@ -74,7 +75,8 @@ struct VideoState {
     MemoryMaximum drawnMax;
 } g_vid;
 
-bool Release() { return K_ConfigBool(K_CFG_RELEASE); }
+// The release switch is part of the configuration, fixed before the run; read once at VID_Init.
+bool Release() { return g_vid.release; }
 int MemoryForLog(std::int64_t bytes) { return static_cast<int>(std::min<std::int64_t>(bytes, INT_MAX)); }
 
 int Channel(int value) { return value == kVidNotGiven ? 255 : std::clamp(value, 0, 255); }
@@ -210,13 +212,15 @@ void NoteDrawn(int id) {
         g_vid.drawn[kMaxDrawnSprites - 1] = id;
 }
 
+// The same test as CAL_IsEqual, kept inline for the per-draw path.
+constexpr bool Near(float a, float b) { return (a > b ? a - b : b - a) < 0.0001f; }
+
 bool IsOwnPosition(float x, float y) {
-    return (CAL_IsEqual(x, kVidNotGiven) && CAL_IsEqual(y, kVidNotGiven)) ||
-           (CAL_IsEqual(x, kVidOwnPosition) && CAL_IsEqual(y, kVidOwnPosition));
+    return (Near(x, kVidNotGiven) && Near(y, kVidNotGiven)) || (Near(x, kVidOwnPosition) && Near(y, kVidOwnPosition));
 }
 
-// The common draw: position, frame, colour for this draw (own colour, replaced, then tinted),
-// render, colours back as they were.
+// The common draw: position, frame, this draw's colours (own or replaced, then tinted), render.
+// The sprite's own colours are never touched, so nothing needs restoring afterwards.
 void DrawSprite(int id, SpriteRecord& s, float x, float y, int frame, bool extended, float hscale, float vscale,
                 float radians, bool recolour, std::uint32_t colour) {
     if (IsOwnPosition(x, y)) {
@@ -224,21 +228,20 @@ void DrawSprite(int id, SpriteRecord& s, float x, float y, int frame, bool exten
         y = s.drawY;
     }
     if (s.animation) s.animation->SetFrame(frame);
-    bool changeColour = recolour || g_vid.tintOn;
-    std::uint32_t saved[4];
-    if (changeColour) {
-        for (int corner = 0; corner < 4; ++corner) {
-            saved[corner] = s.image->GetColor(corner);
-            std::uint32_t c = recolour ? colour : saved[corner];
-            s.image->SetColor(g_vid.tintOn ? Tinted(c) : c, corner);
-        }
+    std::uint32_t colours[4];
+    const std::uint32_t* drawColours = nullptr;
+    if (recolour) {
+        std::uint32_t c = g_vid.tintOn ? Tinted(colour) : colour;
+        colours[0] = colours[1] = colours[2] = colours[3] = c;
+        drawColours = colours;
+    } else if (g_vid.tintOn) {
+        for (int corner = 0; corner < 4; ++corner) colours[corner] = Tinted(s.image->GetColor(corner));
+        drawColours = colours;
     }
     if (extended)
-        s.image->RenderEx(*g_hge, x, y, radians, hscale, vscale);
+        s.image->RenderEx(*g_hge, x, y, radians, hscale, vscale, drawColours);
     else
-        s.image->Render(*g_hge, x, y);
-    if (changeColour)
-        for (int corner = 0; corner < 4; ++corner) s.image->SetColor(saved[corner], corner);
+        s.image->Render(*g_hge, x, y, drawColours);
     NoteDrawn(id);
 }
 
@@ -285,6 +288,7 @@ int VID_Init() {
     g_vid.videoMemory = 0;
     g_vid.videoMemoryPeak = 0;
     g_vid.error = false;
+    g_vid.release = K_ConfigBool(K_CFG_RELEASE);
     g_vid.tintOn = false;
     g_vid.drawnCount = 0;
     g_vid.loadedMax = MemoryMaximum{};
@@ -671,19 +675,16 @@ void VID_DrawEx(int id, float x, float y, int frame, float hscale, float vscale,
     if (!s || !g_hge) return;
     if (hscale < 0) hscale = 1.0f;
     if (vscale < 0) vscale = 1.0f;
-    if (CAL_IsEqual(angle, kVidNotGiven)) angle = 0;
+    if (Near(angle, kVidNotGiven)) angle = 0;
     if (angle < 0)
         angle += 360;
     else if (angle >= 360)
         angle -= 360;
-    int channels[4] = {a, r, g, b};
-    bool recolour = false;
-    for (int& c : channels) {
-        if (c < 0 || c > 255) c = 255;
-        recolour = recolour || c != 255;
-    }
+    auto channel = [](int c) { return static_cast<unsigned>(c) > 255u ? 255u : static_cast<std::uint32_t>(c); };
+    std::uint32_t ca = channel(a), cr = channel(r), cg = channel(g), cb = channel(b);
+    bool recolour = (ca & cr & cg & cb) != 255u;  // each is at most 255: only all four at 255 give 255
     DrawSprite(id, *s, x, y, frame, true, hscale, vscale, angle * kDegreesToRadians, recolour,
-               Argb(channels[0], channels[1], channels[2], channels[3]));
+               ca << 24 | cr << 16 | cg << 8 | cb);
 }
 
 void VID_SetGlobalColor(int a, int r, int g, int b) {

@@ -65,24 +65,18 @@ void QuadSprite::SetFlip(bool horizontal, bool vertical) {
     }
 }
 
-void QuadSprite::SetColor(std::uint32_t argb) {
-    for (auto& v : quad_.v) v.col = argb;
-}
-
-void QuadSprite::SetColor(std::uint32_t argb, int corner) {
-    if (corner >= 0 && corner < 4) quad_.v[corner].col = argb;
-}
-
-std::uint32_t QuadSprite::GetColor(int corner) const {
-    return corner >= 0 && corner < 4 ? quad_.v[corner].col : 0;
-}
-
 void QuadSprite::SetHotSpot(float x, float y) {
     hotX_ = x;
     hotY_ = y;
 }
 
-void QuadSprite::Render(HgeService& hge, float x, float y) {
+void QuadSprite::EmitQuad(HgeService& hge, const std::uint32_t* colors) {
+    const std::uint32_t* source = colors ? colors : colors_;
+    for (int i = 0; i < 4; ++i) quad_.v[i].col = source[i];
+    hge.Gfx_RenderQuad(&quad_);
+}
+
+void QuadSprite::Render(HgeService& hge, float x, float y, const std::uint32_t* colors) {
     float left = x - hotX_, top = y - hotY_;
     float right = left + w_, bottom = top + h_;
     quad_.v[0].x = left;
@@ -93,10 +87,11 @@ void QuadSprite::Render(HgeService& hge, float x, float y) {
     quad_.v[2].y = bottom;
     quad_.v[3].x = left;
     quad_.v[3].y = bottom;
-    hge.Gfx_RenderQuad(&quad_);
+    EmitQuad(hge, colors);
 }
 
-void QuadSprite::RenderEx(HgeService& hge, float x, float y, float rot, float hscale, float vscale) {
+void QuadSprite::RenderEx(HgeService& hge, float x, float y, float rot, float hscale, float vscale,
+                          const std::uint32_t* colors) {
     float left = -hotX_ * hscale, top = -hotY_ * vscale;
     float right = (w_ - hotX_) * hscale, bottom = (h_ - hotY_) * vscale;
     const float cornerX[4] = {left, right, right, left};
@@ -113,7 +108,7 @@ void QuadSprite::RenderEx(HgeService& hge, float x, float y, float rot, float hs
             quad_.v[i].y = cornerY[i] + y;
         }
     }
-    hge.Gfx_RenderQuad(&quad_);
+    EmitQuad(hge, colors);
 }
 
 QuadAnimation::QuadAnimation(HTEXTURE tex, int texW, int texH, int frames, float x, float y, float w, float h)

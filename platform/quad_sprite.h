@@ -14,17 +14,23 @@ public:
     QuadSprite(HTEXTURE tex, int texW, int texH, float x, float y, float w, float h);
     virtual ~QuadSprite() = default;
 
-    // The hot spot lands on (x, y).
-    void Render(HgeService& hge, float x, float y);
+    // The hot spot lands on (x, y). `colors`, when given, are the four corners' colours for this
+    // draw only; the sprite's own stay as they are.
+    void Render(HgeService& hge, float x, float y, const std::uint32_t* colors = nullptr);
     // Scaled and then rotated (radians, clockwise on screen) about the hot spot.
-    void RenderEx(HgeService& hge, float x, float y, float rot, float hscale, float vscale);
+    void RenderEx(HgeService& hge, float x, float y, float rot, float hscale, float vscale,
+                  const std::uint32_t* colors = nullptr);
 
     // The rectangle keeps its place in pixels.
     virtual void SetTexture(HTEXTURE tex, int texW, int texH);
     virtual void SetTextureRect(float x, float y, float w, float h);
-    void SetColor(std::uint32_t argb);              // all four corners
-    void SetColor(std::uint32_t argb, int corner);  // corner 0..3 clockwise from top left
-    std::uint32_t GetColor(int corner) const;
+    void SetColor(std::uint32_t argb) {  // all four corners
+        for (auto& c : colors_) c = argb;
+    }
+    void SetColor(std::uint32_t argb, int corner) {  // corner 0..3 clockwise from top left
+        if (corner >= 0 && corner < 4) colors_[corner] = argb;
+    }
+    std::uint32_t GetColor(int corner) const { return corner >= 0 && corner < 4 ? colors_[corner] : 0; }
     void SetBlendMode(int blend) { quad_.blend = blend; }
     int GetBlendMode() const { return quad_.blend; }
     void SetHotSpot(float x, float y);
@@ -38,8 +44,10 @@ public:
 
 protected:
     void PlaceTextureCoords(float x, float y);
+    void EmitQuad(HgeService& hge, const std::uint32_t* colors);
 
     hgeQuad quad_;
+    std::uint32_t colors_[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     float texW_ = 1, texH_ = 1;
     float rectX_ = 0, rectY_ = 0;  // the rectangle's top left in pixels
     float w_ = 0, h_ = 0;

@@ -457,6 +457,7 @@ TEST_F(VideoTest, ScreenCalls) {
     EXPECT_EQ(hge.snapshots.back(), "shot.bmp");
     K_SetConfig(K_CFG_RELEASE, K_BoolValue(true));
     K_SetConfig(K_CFG_APP_NAME, K_TextValue("glimmer"));
+    VID_Init();  // the release switch is read there
     g_userDataDir = "/home/u/Glimmer";
     VID_Snapshot("ignored.bmp");
     EXPECT_EQ(hge.snapshots.back(), "/home/u/Glimmer/glimmer.bmp");
@@ -508,6 +509,7 @@ TEST_F(VideoTest, StatisticsKeepTheLargestLoadedAndDrawnSets) {
 
 TEST_F(VideoTest, ReleaseModeKeepsNoStatisticsAndNoLoadingLines) {
     K_SetConfig(K_CFG_RELEASE, K_BoolValue(true));
+    VID_Init();
     int bigs = VID_LoadSprite("bigs");
     VID_Draw(bigs, 0, 0, 0);
     VID_UpdateStats();
