@@ -127,9 +127,11 @@ int FindSprite(const char* name) {
     return -1;
 }
 
-// Pushes table[name] from the engine data without invoking metamethods; nil when absent.
+// Pushes table[name] from the engine data without invoking metamethods (an error there would
+// have no protected call to land in); nil when absent.
 void PushDescription(lua_State* L, const char* table, const char* name) {
-    lua_getglobal(L, table);
+    lua_pushstring(L, table);
+    lua_rawget(L, LUA_GLOBALSINDEX);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_pushnil(L);
