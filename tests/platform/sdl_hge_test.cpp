@@ -1,0 +1,679 @@
+// The SDL + OpenGL service headless: real pixels read back through the screenshot, textures from
+// files written here, the frame loop driven by SDL events pushed into its queue.
+#include "platform/sdl_hge.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <link.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/hge_service.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600;
+
+std::string TempPath(const std::string& name) {
+    const char* home = std::getenv("GLIMMER_TEST_HOME");
+    return std::string(home ? home : "/tmp") + "/" + name;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+std::uint32_t Argb(int a, int r, int g, int b) {
+    return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
+           static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
+}
+
+// A screenshot loaded back from its file.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Rgb> pixels;
+    Rgb At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
+};
+
+Picture LoadPicture(const std::string& path) {
+    Picture picture;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (!loaded) return picture;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    picture.w = rgb->w;
+    picture.h = rgb->h;
+    for (int y = 0; y < rgb->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgb->pixels) + static_cast<std::size_t>(y) * rgb->pitch;
+        for (int x = 0; x < rgb->w; ++x) picture.pixels.push_back({row[x * 3], row[x * 3 + 1], row[x * 3 + 2]});
+    }
+    SDL_FreeSurface(rgb);
+    return picture;
+}
+
+// Writes a PNG whose texels are given row by row as ARGB.
+void WritePng(const std::string& path, int w, int h, const std::vector<std::uint32_t>& argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&argb[static_cast<std::size_t>(y) * w], w,
+                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch));
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+hgeQuad Quad(float x, float y, float w, float h, std::uint32_t color, HTEXTURE tex = 0, int blend = BLEND_DEFAULT) {
+    hgeQuad q;
+    float xs[4] = {x, x + w, x + w, x}, ys[4] = {y, y, y + h, y + h};
+    float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        q.v[i].x = xs[i], q.v[i].y = ys[i], q.v[i].tx = us[i], q.v[i].ty = vs[i];
+        q.v[i].col = color;
+    }
+    q.tex = tex;
+    q.blend = blend;
+    return q;
+}
+
+#define EXPECT_PIXEL(picture, px, py, expected)                                                     \
+    do {                                                                                            \
+        Rgb got_ = (picture).At(px, py);                                                            \
+        Rgb want_ = (expected);                                                                     \
+        EXPECT_TRUE(std::abs(got_.r - want_.r) <= 2 && std::abs(got_.g - want_.g) <= 2 &&           \
+                    std::abs(got_.b - want_.b) <= 2)                                                \
+            << "pixel (" << (px) << ", " << (py) << ") is " << got_.r << "," << got_.g << ","       \
+            << got_.b << ", expected " << want_.r << "," << want_.g << "," << want_.b;              \
+    } while (0)
+
+// The GL driver is unloaded with the context, and the caches it never frees then look like leaks
+// of ours. Pinning the libraries loaded while a context is up keeps those caches reachable.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
+// Callbacks are plain function pointers; the tests script them through these.
+std::function<bool()> g_frame, g_exit, g_focusLost, g_focusGain;
+bool FrameThunk() { return g_frame(); }
+bool ExitThunk() { return g_exit(); }
+bool FocusLostThunk() { return g_focusLost(); }
+bool FocusGainThunk() { return g_focusGain(); }
+
+class SdlHgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hge = CreateSdlHge();
+        ASSERT_NE(hge, nullptr);
+        hge->System_SetStateInt(HGE_SCREENWIDTH, kW);
+        hge->System_SetStateInt(HGE_SCREENHEIGHT, kH);
+        hge->System_SetStateInt(HGE_SCREENBPP, 16);
+        hge->System_SetStateBool(HGE_WINDOWED, true);
+        hge->System_SetStateString(HGE_TITLE, "sdl hge test");
+        hge->System_SetStateInt(HGE_FPS, -1);
+        hge->System_SetStateFunc(HGE_FRAMEFUNC, FrameThunk);
+        hge->System_SetStateFunc(HGE_EXITFUNC, ExitThunk);
+        hge->System_SetStateFunc(HGE_FOCUSLOSTFUNC, FocusLostThunk);
+        hge->System_SetStateFunc(HGE_FOCUSGAINFUNC, FocusGainThunk);
+        g_frame = [] { return true; };
+        g_exit = [] { return true; };
+        g_focusLost = g_focusGain = [] { return false; };
+        ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+        PinLoadedLibraries();
+    }
+    void TearDown() override {
+        if (hge) {
+            hge->System_Shutdown();
+            hge->Release();
+        }
+    }
+
+    Picture Shot() {
+        std::string path = TempPath("shot.bmp");
+        std::remove(path.c_str());
+        hge->System_Snapshot(path.c_str());
+        return LoadPicture(path);
+    }
+
+    HgeService* hge = nullptr;
+};
+
+TEST_F(SdlHgeTest, PlainAndPerCornerQuadsLandOnTheirPixels) {
+    const Rgb back{32, 64, 96};
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    hgeQuad plain = Quad(10, 20, 30, 40, Argb(255, 200, 100, 50));
+    hge->Gfx_RenderQuad(&plain);
+    // Corners red, green, blue, white, clockwise from the top left.
+    const float cx = 400, cy = 300, size = 100;
+    hgeQuad corners = Quad(cx, cy, size, size, 0);
+    const Rgb cornerColor[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int i = 0; i < 4; ++i) corners.v[i].col = Argb(255, cornerColor[i].r, cornerColor[i].g, cornerColor[i].b);
+    hge->Gfx_RenderQuad(&corners);
+    hge->Gfx_EndScene();
+
+    Picture shot = Shot();
+    ASSERT_EQ(shot.w, kW);
+    ASSERT_EQ(shot.h, kH);
+    // The quad covers x 10..39 and y 20..59 exactly, top rows first in the file.
+    EXPECT_PIXEL(shot, 10, 20, (Rgb{200, 100, 50}));
+    EXPECT_PIXEL(shot, 39, 59, (Rgb{200, 100, 50}));
+    EXPECT_PIXEL(shot, 9, 20, back);
+    EXPECT_PIXEL(shot, 40, 20, back);
+    EXPECT_PIXEL(shot, 10, 19, back);
+    EXPECT_PIXEL(shot, 10, 60, back);
+    EXPECT_PIXEL(shot, 10, kH - 21, back);
+
+    // Colours blend across each of the quad's two triangles (top left - top right - bottom
+    // right, and bottom right - bottom left - top left), sampled at pixel centres.
+    auto expected = [&](int px, int py) {
+        float u = (px + 0.5f - cx) / size, v = (py + 0.5f - cy) / size;
+        float w[4] = {};
+        if (u >= v) w[0] = 1 - u, w[1] = u - v, w[2] = v;
+        else w[0] = 1 - v, w[3] = v - u, w[2] = u;
+        float r = 0, g = 0, b = 0;
+        for (int i = 0; i < 4; ++i) r += w[i] * cornerColor[i].r, g += w[i] * cornerColor[i].g, b += w[i] * cornerColor[i].b;
+        return Rgb{static_cast<int>(std::lround(r)), static_cast<int>(std::lround(g)), static_cast<int>(std::lround(b))};
+    };
+    const int samples[][2] = {{400, 300}, {499, 300}, {499, 399}, {400, 399}, {450, 380}, {470, 320}, {420, 380}};
+    for (const auto& s : samples) EXPECT_PIXEL(shot, s[0], s[1], expected(s[0], s[1]));
+}
+
+TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
+    const Rgb back{40, 60, 80};
+    const int texel[4] = {200, 100, 150, 200};  // a, r, g, b
+    std::string png = TempPath("solid.png");
+    WritePng(png, 4, 4, std::vector<std::uint32_t>(16, Argb(texel[0], texel[1], texel[2], texel[3])));
+    HTEXTURE tex = hge->Texture_Load(png.c_str());
+    ASSERT_NE(tex, 0u);
+    const int vertex[4] = {160, 60, 30, 20};
+
+    struct Case {
+        int blend;
+        bool textured;
+    } cases[] = {
+        {BLEND_COLORMUL | BLEND_ALPHABLEND, true}, {BLEND_COLORMUL | BLEND_ALPHAADD, true},
+        {BLEND_COLORADD | BLEND_ALPHABLEND, true}, {BLEND_COLORADD | BLEND_ALPHAADD, true},
+        {BLEND_COLORMUL | BLEND_ALPHABLEND, false}, {BLEND_COLORADD | BLEND_ALPHAADD, false},
+    };
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    for (int i = 0; i < 6; ++i) {
+        hgeQuad q = Quad(20.0f + i * 60, 100, 40, 40, Argb(vertex[0], vertex[1], vertex[2], vertex[3]),
+                         cases[i].textured ? tex : 0, cases[i].blend);
+        hge->Gfx_RenderQuad(&q);
+    }
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+
+    for (int i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        // A missing texture reads as white.
+        float t[4];
+        for (int k = 0; k < 4; ++k) t[k] = c.textured ? texel[k] / 255.0f : 1.0f;
+        float v[4];
+        for (int k = 0; k < 4; ++k) v[k] = vertex[k] / 255.0f;
+        float alpha = t[0] * v[0];
+        const float b[3] = {back.r / 255.0f, back.g / 255.0f, back.b / 255.0f};
+        int out[3];
+        for (int k = 0; k < 3; ++k) {
+            float colour = (c.blend & BLEND_COLORADD) ? std::min(t[k + 1] + v[k + 1], 1.0f) : t[k + 1] * v[k + 1];
+            float mixed = (c.blend & BLEND_ALPHABLEND) ? colour * alpha + b[k] * (1 - alpha) : colour * alpha + b[k];
+            out[k] = static_cast<int>(std::lround(std::min(mixed, 1.0f) * 255));
+        }
+        SCOPED_TRACE("case " + std::to_string(i));
+        EXPECT_PIXEL(shot, 40 + i * 60, 120, (Rgb{out[0], out[1], out[2]}));
+    }
+    hge->Texture_Free(tex);
+}
+
+TEST_F(SdlHgeTest, TexturesLoadTheirSizeAndTexels) {
+    std::string png = TempPath("tiles.png");
+    const std::vector<std::uint32_t> texels = {Argb(255, 255, 0, 0), Argb(255, 0, 255, 0), Argb(255, 0, 0, 255),
+                                               Argb(255, 250, 250, 10), Argb(0, 255, 255, 255), Argb(255, 10, 20, 30)};
+    WritePng(png, 3, 2, texels);
+    HTEXTURE tex = hge->Texture_Load(png.c_str());
+    ASSERT_NE(tex, 0u);
+    EXPECT_EQ(hge->Texture_GetWidth(tex), 3);
+    EXPECT_EQ(hge->Texture_GetHeight(tex), 2);
+
+    const Rgb back{5, 6, 7};
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    hgeQuad q = Quad(100, 200, 3, 2, 0xFFFFFFFF, tex);
+    hge->Gfx_RenderQuad(&q);
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            std::uint32_t t = texels[y * 3 + x];
+            Rgb want = (t >> 24) == 0 ? back : Rgb{int(t >> 16 & 255), int(t >> 8 & 255), int(t & 255)};
+            EXPECT_PIXEL(shot, 100 + x, 200 + y, want);
+        }
+    }
+
+    hge->Texture_Free(tex);
+    EXPECT_EQ(hge->Texture_GetWidth(tex), 0);
+    EXPECT_EQ(hge->Texture_Load(TempPath("missing.png").c_str()), 0u);
+    std::string text = TempPath("not_a_picture.png");
+    std::ofstream(text) << "plain text";
+    EXPECT_EQ(hge->Texture_Load(text.c_str()), 0u);
+}
+
+TEST_F(SdlHgeTest, TransformAppliesToLaterQuadsUntilReset) {
+    struct Case {
+        const char* name;
+        float t[7];
+        Rgb color;
+        int inside[2];   // a pixel the 10x10 quad at (410, 295) covers after the transform
+        int outside[2];  // a pixel it covered untransformed that stays background
+    } cases[] = {
+        // Moved by (dx, dy).
+        {"shift", {0, 0, 100, 50, 0, 1, 1}, {255, 0, 0}, {515, 350}, {412, 297}},
+        // Doubled about the centre (400, 300): 410..420 becomes 420..440.
+        {"scale", {400, 300, 0, 0, 0, 2, 2}, {0, 255, 0}, {436, 292}, {412, 302}},
+        // A quarter turn about the centre takes the point right of it above it.
+        {"rotate", {400, 300, 0, 0, static_cast<float>(M_PI / 2), 1, 1}, {0, 0, 255}, {398, 285}, {412, 297}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(Argb(255, 0, 0, 0));
+        hge->Gfx_SetTransform(c.t[0], c.t[1], c.t[2], c.t[3], c.t[4], c.t[5], c.t[6]);
+        hgeQuad q = Quad(410, 295, 10, 10, Argb(255, c.color.r, c.color.g, c.color.b));
+        hge->Gfx_RenderQuad(&q);
+        hge->Gfx_SetTransform(0, 0, 0, 0, 0, 0, 0);
+        hgeQuad plain = Quad(10, 10, 10, 10, 0xFFFFFFFF);
+        hge->Gfx_RenderQuad(&plain);
+        hge->Gfx_EndScene();
+        Picture shot = Shot();
+        EXPECT_PIXEL(shot, c.inside[0], c.inside[1], c.color);
+        EXPECT_PIXEL(shot, c.outside[0], c.outside[1], (Rgb{0, 0, 0}));
+        EXPECT_PIXEL(shot, 15, 15, (Rgb{255, 255, 255}));
+    }
+}
+
+TEST_F(SdlHgeTest, WindowedStateSwitchesLiveAndKeepsThePicture) {
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<Uint32>(hge->System_GetStateInt(HGE_HWND)));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+
+    hge->System_SetStateBool(HGE_WINDOWED, false);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, 0, 0, 0));
+    hgeQuad q = Quad(700, 500, 50, 50, Argb(255, 10, 200, 30));
+    hge->Gfx_RenderQuad(&q);
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    ASSERT_EQ(shot.w, kW);
+    EXPECT_PIXEL(shot, 725, 525, (Rgb{10, 200, 30}));
+
+    hge->System_SetStateBool(HGE_WINDOWED, true);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, kW);
+    EXPECT_EQ(h, kH);
+}
+
+TEST_F(SdlHgeTest, ManyQuadsInOneFrameAllArrive) {
+    // More quads than one batch holds, with texture and blend changes between runs.
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, 0, 0, 0));
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            int blend = (x / 50) % 2 ? BLEND_DEFAULT : BLEND_COLORMUL | BLEND_ALPHAADD;
+            hgeQuad q = Quad(x * 4.0f, y * 4.0f, 4, 4, Argb(255, x, y, 100), 0, blend);
+            hge->Gfx_RenderQuad(&q);
+        }
+    }
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    for (int y : {0, 77, 149})
+        for (int x : {0, 49, 50, 123, 199}) EXPECT_PIXEL(shot, x * 4 + 1, y * 4 + 2, (Rgb{x, y, 100}));
+}
+
+void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
+}
+
+void PushOther(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+std::vector<hgeInputEvent> DrainEvents(HgeService* hge) {
+    std::vector<hgeInputEvent> events;
+    hgeInputEvent e;
+    while (hge->Input_GetEvent(&e)) events.push_back(e);
+    return events;
+}
+
+std::string Describe(const std::vector<hgeInputEvent>& events) {
+    std::ostringstream out;
+    for (const auto& e : events) {
+        out << e.type << ":" << e.key;
+        if (e.chr) out << "'" << static_cast<char>(e.chr);
+        if (e.wheel) out << "w" << e.wheel;
+        if (e.type == INPUT_MOUSEMOVE) out << "@" << e.x << "," << e.y;
+        out << " ";
+    }
+    return out.str();
+}
+
+TEST_F(SdlHgeTest, SdlEventsBecomeTheFramesInputInOrder) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKey(SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT);
+    PushKey(SDL_KEYUP, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);  // right Shift still holds the code
+    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "a");
+    SDL_PushEvent(&text);
+    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, true);  // a repeat
+    PushKey(SDL_KEYDOWN, SDLK_c, SDL_SCANCODE_C, true);  // a repeat of a key held since before the focus came
+    PushKey(SDL_KEYDOWN, SDLK_F13, SDL_SCANCODE_F13);    // no code
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 50;
+    SDL_PushEvent(&motion);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 50);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 100, 50);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 100, 50);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 100, 50);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    SDL_PushEvent(&wheel);
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&wheel);
+
+    int frame = 0;
+    std::vector<std::string> seen;
+    std::vector<int> keys;
+    std::vector<bool> shiftHeld, aHeld, leftHeld, mouseInside;
+    float mx = -1, my = -1;
+    g_frame = [&] {
+        ++frame;
+        seen.push_back(Describe(DrainEvents(hge)));
+        keys.push_back(hge->Input_GetKey());
+        shiftHeld.push_back(hge->Input_GetKeyState(16));
+        aHeld.push_back(hge->Input_GetKeyState('A'));
+        leftHeld.push_back(hge->Input_GetKeyState(HGEK_LBUTTON));
+        float x, y;
+        mouseInside.push_back(hge->Input_GetMousePos(&x, &y));
+        if (frame == 1) {
+            mx = x, my = y;
+            PushKey(SDL_KEYUP, SDLK_RSHIFT, SDL_SCANCODE_RSHIFT);
+            PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A);
+            PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 100, 50);
+            PushWindowEvent(SDL_WINDOWEVENT_LEAVE);
+        }
+        return frame == 2;
+    };
+    EXPECT_TRUE(hge->System_Start());
+    ASSERT_EQ(frame, 2);
+    EXPECT_EQ(seen[0], "1:16 1:16 1:65'a 5:0@100,50 3:1 3:2 3:4 6:0w2 6:0w-1 ");
+    EXPECT_EQ(seen[1], "2:16 2:65 4:1 ");
+    EXPECT_EQ(keys, (std::vector<int>{65, 0}));
+    EXPECT_EQ(shiftHeld, (std::vector<bool>{true, false}));
+    EXPECT_EQ(aHeld, (std::vector<bool>{true, false}));
+    EXPECT_EQ(leftHeld, (std::vector<bool>{true, false}));
+    EXPECT_EQ(mouseInside, (std::vector<bool>{true, false}));
+    EXPECT_FLOAT_EQ(mx, 100);
+    EXPECT_FLOAT_EQ(my, 50);
+}
+
+TEST_F(SdlHgeTest, QuitAsksTheExitFunction) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushOther(SDL_QUIT);
+    int exitCalls = 0, frames = 0;
+    g_exit = [&] { return ++exitCalls == 2; };  // refuses the first close
+    g_frame = [&] {
+        if (++frames == 1) PushOther(SDL_QUIT);
+        return frames == 10;
+    };
+    EXPECT_TRUE(hge->System_Start());
+    EXPECT_EQ(exitCalls, 2);
+    EXPECT_EQ(frames, 1);
+}
+
+TEST_F(SdlHgeTest, LostFocusSuspendsFramesUnlessToldToKeepRunning) {
+    for (bool keepRunning : {false, true}) {
+        SCOPED_TRACE(keepRunning ? "keep running" : "suspend");
+        hge->System_SetStateBool(HGE_DONTSUSPEND, keepRunning);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        std::vector<std::string> calls;
+        std::atomic<bool> pushed{false};
+        std::thread regain;
+        g_focusLost = [&] { calls.push_back("lost"); return false; };
+        g_focusGain = [&] { calls.push_back("gain"); return false; };
+        g_frame = [&] {
+            calls.push_back("frame");
+            if (calls.size() == 1) {
+                PushKey(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B);
+                PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                regain = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+                    pushed = true;
+                });
+                return false;
+            }
+            // A key held when the focus went is let go with it.
+            EXPECT_EQ(Describe(DrainEvents(hge)), "1:66 2:66 ");
+            return true;
+        };
+        hge->System_Start();
+        regain.join();
+        if (keepRunning) {
+            EXPECT_EQ(calls, (std::vector<std::string>{"frame", "lost", "frame"}));
+        } else {
+            EXPECT_EQ(calls, (std::vector<std::string>{"frame", "lost", "gain", "frame"}));
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the regain the running loop never read
+    }
+}
+
+TEST_F(SdlHgeTest, FrameRateKeepsFramesApart) {
+    hge->System_SetStateInt(HGE_FPS, 50);
+    int frames = 0;
+    float total = 0;
+    g_frame = [&] {
+        if (++frames > 1) total += hge->Timer_GetDelta();
+        return frames == 6;
+    };
+    EXPECT_TRUE(hge->System_Start());
+    // Five steps of 20 ms at least (a late frame may be followed by an early one, never the sum).
+    EXPECT_GE(total, 0.099f);
+}
+
+TEST_F(SdlHgeTest, StatesBeforeAndAfterInitiate) {
+    EXPECT_NE(hge->System_GetStateInt(HGE_HWND), 0);
+    EXPECT_FALSE(hge->Resource_AttachPack("data.bee"));
+    EXPECT_EQ(hge->System_GetStateInt(HGE_SCREENWIDTH), kW);
+    // The picture size stays as the window was made.
+    hge->System_SetStateInt(HGE_SCREENWIDTH, 1024);
+    EXPECT_EQ(hge->System_GetStateInt(HGE_SCREENWIDTH), kW);
+    hge->System_Shutdown();
+    EXPECT_EQ(hge->System_GetStateInt(HGE_HWND), 0);
+    EXPECT_FALSE(hge->Gfx_BeginScene());
+    EXPECT_EQ(hge->Texture_Load("anything.png"), 0u);
+}
+
+// Restores the environment variables a test changes.
+class ScopedEnv {
+public:
+    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (auto [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            if (value) ::setenv(name, value, 1);
+            else ::unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name, value->c_str(), 1);
+            else ::unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(SdlHge, InitiateReportsWhyVideoCannotStart) {
+    ScopedEnv env{{"SDL_VIDEODRIVER", "no_such_driver"}};
+    HgeService* hge = CreateSdlHge();
+    EXPECT_FALSE(hge->System_Initiate());
+    std::string message = hge->System_GetErrorMessage();
+    EXPECT_NE(message.find("no_such_driver"), std::string::npos) << message;
+    EXPECT_EQ(hge->System_GetStateInt(HGE_HWND), 0);
+    hge->Release();
+}
+
+TEST(SdlHge, InitiateRefusesAnInvisibleWindowNobodyAskedFor) {
+    ScopedEnv env{{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}};
+    HgeService* hge = CreateSdlHge();
+    hge->System_SetStateBool(HGE_WINDOWED, true);
+    if (hge->System_Initiate()) {
+        // A machine that can still show a window (a console driver) must not be refused.
+        std::string driver = SDL_GetCurrentVideoDriver();
+        EXPECT_TRUE(driver != "offscreen" && driver != "dummy") << driver;
+    } else {
+        std::string message = hge->System_GetErrorMessage();
+        EXPECT_NE(message.find("display"), std::string::npos) << message;
+    }
+    hge->Release();
+}
+
+TEST(SdlHge, LogFileIsRecreatedEachRunAndGrowsByLines) {
+    std::string path = TempPath("service.log");
+    std::ofstream(path) << "left from an earlier run\n";
+    auto read = [&] {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    HgeService* hge = CreateSdlHge();
+    hge->System_SetStateString(HGE_LOGFILE, path.c_str());
+    hge->System_Log("first");
+    hge->System_Log("100% %s");
+    EXPECT_EQ(read(), "first\n100% %s\n");
+    hge->Release();
+
+    hge = CreateSdlHge();
+    hge->System_SetStateString(HGE_LOGFILE, path.c_str());
+    hge->System_Log("second run");
+    EXPECT_EQ(read(), "second run\n");
+    hge->Release();
+}
+
+TEST(SdlHge, RandomNumbersStayInTheirRange) {
+    HgeService* hge = CreateSdlHge();
+    struct Case {
+        int min, max;
+    } cases[] = {{0, 0}, {3, 7}, {-5, 5}, {9, 2}, {INT_MIN, INT_MAX}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 200; ++i) {
+            int v = hge->Random_Int(c.min, c.max);
+            if (c.max <= c.min) EXPECT_EQ(v, c.min);
+            else EXPECT_TRUE(v >= c.min && v <= c.max) << v;
+        }
+    }
+    for (int i = 0; i < 200; ++i) {
+        float f = hge->Random_Float(-1.5f, 2.5f);
+        EXPECT_TRUE(f >= -1.5f && f <= 2.5f) << f;
+    }
+    hge->Release();
+}
+
+TEST(SdlKeyToVirtualKey, MapsTheKeysTheGameReads) {
+    struct Case {
+        SDL_Keycode key;
+        int vk;
+    } cases[] = {
+        {SDLK_a, 65},          {SDLK_m, 77},           {SDLK_z, 90},           {SDLK_0, 48},
+        {SDLK_9, 57},          {SDLK_F1, 112},         {SDLK_F5, 116},         {SDLK_F8, 119},
+        {SDLK_F12, 123},       {SDLK_ESCAPE, 27},      {SDLK_RETURN, 13},      {SDLK_KP_ENTER, 13},
+        {SDLK_TAB, 9},         {SDLK_BACKSPACE, 8},    {SDLK_SPACE, 32},       {SDLK_LSHIFT, 16},
+        {SDLK_RSHIFT, 16},     {SDLK_LCTRL, 17},       {SDLK_RCTRL, 17},       {SDLK_LALT, 18},
+        {SDLK_RALT, 18},       {SDLK_LEFT, 37},        {SDLK_UP, 38},          {SDLK_RIGHT, 39},
+        {SDLK_DOWN, 40},       {SDLK_HOME, 36},        {SDLK_END, 35},         {SDLK_PAGEUP, 33},
+        {SDLK_PAGEDOWN, 34},   {SDLK_INSERT, 45},      {SDLK_DELETE, 46},      {SDLK_PAUSE, 19},
+        {SDLK_CAPSLOCK, 20},   {SDLK_NUMLOCKCLEAR, 144}, {SDLK_SCROLLLOCK, 145}, {SDLK_KP_0, 96},
+        {SDLK_KP_1, 97},       {SDLK_KP_9, 105},       {SDLK_KP_MULTIPLY, 106}, {SDLK_KP_PLUS, 107},
+        {SDLK_KP_MINUS, 109},  {SDLK_KP_PERIOD, 110},  {SDLK_KP_DIVIDE, 111},  {SDLK_SEMICOLON, 186},
+        {SDLK_EQUALS, 187},    {SDLK_COMMA, 188},      {SDLK_MINUS, 189},      {SDLK_PERIOD, 190},
+        {SDLK_SLASH, 191},     {SDLK_BACKQUOTE, 192},  {SDLK_LEFTBRACKET, 219}, {SDLK_BACKSLASH, 220},
+        {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},   {SDLK_LGUI, 91},        {SDLK_RGUI, 92},
+        {SDLK_APPLICATION, 93},
+        // Keys without a code.
+        {SDLK_F13, 0},         {SDLK_UNKNOWN, 0},      {SDLK_VOLUMEUP, 0},     {0xDF, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SdlKeyToVirtualKey(c.key), c.vk) << SDL_GetKeyName(c.key);
+}
+
+TEST(FitPicture, ScalesToFitAndCentres) {
+    struct Case {
+        int outW, outH;
+        PictureRect want;
+    } cases[] = {
+        {800, 600, {0, 0, 800, 600}},      {1920, 1080, {240, 0, 1440, 1080}}, {1280, 1024, {0, 32, 1280, 960}},
+        {400, 300, {0, 0, 400, 300}},      {1024, 768, {0, 0, 1024, 768}},     {0, 600, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        PictureRect r = FitPicture(c.outW, c.outH, 800, 600);
+        EXPECT_EQ(r.x, c.want.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(r.y, c.want.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(r.w, c.want.w) << c.outW << "x" << c.outH;
+        EXPECT_EQ(r.h, c.want.h) << c.outW << "x" << c.outH;
+    }
+}
+
+}  // namespace
