@@ -2,7 +2,9 @@
 // takes the engine's screenshot and checks chosen pixels against colours computed here.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +30,17 @@ bool WriteSquare(const std::string& path, int size, Rgb c) {
     bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
+}
+
+// The GL driver is unloaded with the context, and the caches it never frees then look like leaks
+// of ours. Pinning the libraries loaded while a context is up keeps those caches reachable.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 struct Scene {
@@ -97,10 +110,8 @@ TEST(VideoPixel, SpritesTintAndBlendModesReachTheScreen) {
                        "  white_add = { 'white', 0, 0, 8, 8, 1, '', 1, 0, 0, '', 0, 0 },\n"
                        "  grey = { 'grey', 0, 0, 8, 8, 1, '', 0, 0, 0, '', 0, 0 },\n"
                        "  grey_coladd = { 'grey', 0, 0, 8, 8, 1, '', 2, 0, 0, '', 0, 0 },\n"
-                       "  green = { '', 8, 8, 255, 0, 255, 0, -1000, -1000, -1000, -1000, -1000, -1000, -1000, "
-                       "-1000, -1000, -1000, -1000, -1000 },\n"
-                       "  blue = { '', 8, 8, 255, 0, 0, 255, -1000, -1000, -1000, -1000, -1000, -1000, -1000, "
-                       "-1000, -1000, -1000, -1000, -1000 },\n"
+                       "  green = { '', 8, 8, -1000, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0 },\n"
+                       "  blue = { '', 8, 8, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255 },\n"
                        "}\n";
     ASSERT_TRUE(OpenEngineData(data));
 
@@ -117,6 +128,7 @@ TEST(VideoPixel, SpritesTintAndBlendModesReachTheScreen) {
     hge->System_SetStateInt(HGE_FPS, -1);
     hge->System_SetStateFunc(HGE_FRAMEFUNC, PixelFrame);
     ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    PinLoadedLibraries();
 
     ASSERT_EQ(VID_Init(), 1);
     g_scene = Scene{};
