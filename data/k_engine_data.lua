@@ -5,6 +5,8 @@
 --   FX                    effects by name: curves, motion, frame counters (see the FX section)
 --   sounds, sounds_lang   sounds by name (SOUNDS): { file, type, loop, volume }; type 0 effect,
 --                         1 looped sample and 2 music module (both in the music volume group)
+--   TEXTURES              texture name -> picture file, loaded with the first sprite that uses it
+--   SPRITES               sprite name -> description list (below)
 
 version = {
   DATA = {
@@ -132,4 +134,23 @@ sounds = {
 -- Spoken or otherwise language-bound sounds; none in this language.
 sounds_lang = {
   SOUNDS = {},
+}
+
+-- TEXTURES["name"] = "file"  (any picture format the graphics service loads, relative to the game folder)
+TEXTURES = {
+}
+
+-- SPRITES["name"] = one of two forms.
+-- With a texture:
+--   { texture, x, y, w, h, frames, counter_fx, blend, draw_x, draw_y, line_fx, hot_x, hot_y }
+--   frames are laid out from (x, y) left to right, wrapping at the texture's right edge;
+--   counter_fx: a number n animates the frames by the inline counter "___SCNT_<n>_<frames>_",
+--   a text names an FX entry, "" none; blend: 1 colour multiply + alpha add, 2 colour add +
+--   alpha blend, 3 colour add + alpha add, anything else colour multiply + alpha blend;
+--   line_fx: an FX entry that moves the sprite, "" none; hot_x, hot_y in pixels or a code:
+--   -1000 or -1002 top left, -1001 centre, -1003 top right, -1004 bottom left, -1005 bottom right.
+-- Without a texture:
+--   { "", w, h, a, r, g, b (top left), a, r, g, b (top right), a, r, g, b (bottom right),
+--     a, r, g, b (bottom left) }   -- -1000 stands for 255
+SPRITES = {
 }

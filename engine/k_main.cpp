@@ -4,9 +4,12 @@
 #include <string>
 
 #include "engine/ini.h"
+#include "engine/input.h"
+#include "engine/input_actions.h"
 #include "engine/log.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
+#include "engine/video.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
 
@@ -72,11 +75,17 @@ void WriteServiceStates() {
 
 bool StartModules() {
     RND_Init();
+    if (VID_Init() != 1) return false;
+    if (INP_Init() != 1) return false;
+    ACT_InitAll();
     SND_Init();
     return true;
 }
 
-void ReleaseModules() { SND_Destroy(); }
+void ReleaseModules() {
+    VID_Destroy();
+    SND_Destroy();
+}
 
 int CallFrame(int (*callback)()) { return callback ? callback() : 1; }
 
@@ -147,12 +156,14 @@ bool K_Open() {
 bool K_FrameFunc() {
     TIME_Update();
     RND_Tick();
+    INP_Update();
     SND_Update();
     LOG_AddTime();
     if (!g_hge->Gfx_BeginScene()) return true;
     for (auto callback : {g_gameCallbacks.OnPreFrame, g_gameCallbacks.OnFrame, g_gameCallbacks.OnPostFrame}) {
         if (CallFrame(callback) != 1 || g_quitRequest) return true;
     }
+    VID_UpdateStats();
     g_hge->Gfx_EndScene();
     return false;
 }
@@ -160,12 +171,15 @@ bool K_FrameFunc() {
 bool K_FocusLostFunc() {
     if (g_gameCallbacks.OnFocusLost) g_gameCallbacks.OnFocusLost();
     SND_Pause();
+    // Releases that happen in the background never arrive, so nothing may stay held.
+    INP_ClearAll();
     return false;
 }
 
 bool K_FocusGainFunc() {
     if (g_gameCallbacks.OnFocusGain) g_gameCallbacks.OnFocusGain();
     SND_Resume();
+    ACT_ResetAll();
     return false;
 }
 

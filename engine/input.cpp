@@ -1,0 +1,200 @@
+#include "engine/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/config.h"
+#include "platform/hge_service.h"
+
+namespace {
+
+constexpr int kFillerCode = 123;
+constexpr int kVirtualKeyCodes = 256;
+
+// Keyboard positions and their virtual-key codes. Unused positions carry the filler code, which
+// is also F12's, so F12 lands on the first filler (83) and is forced up with it.
+struct PositionRange {
+    int first;
+    int codes[13];
+    int count;
+};
+constexpr PositionRange kPositionCodes[] = {
+    {0, {27}, 1},
+    {1, {49, 50, 51, 52, 53, 54, 55, 56, 57, 48}, 10},
+    {11, {189, 187, 8, 9}, 4},
+    {15, {81, 87, 69, 82, 84, 89, 85, 73, 79, 80}, 10},
+    {25, {219, 221, 13, 17}, 4},
+    {29, {65, 83, 68, 70, 71, 72, 74, 75, 76}, 9},
+    {38, {186, 222, 192, 16, 220}, 5},
+    {43, {90, 88, 67, 86, 66, 78, 77}, 7},
+    {50, {188, 190, 191, 16, 106, 18, 32, 20}, 8},
+    {58, {112, 113, 114, 115, 116, 117, 118, 119, 120, 121}, 10},
+    {68, {144, 145}, 2},
+    {70, {103, 104, 105, 109, 100, 101, 102, 107, 97, 98, 99, 96, 110}, 13},
+    {84, {122, 123}, 2},
+    {105, {13, 17}, 2},
+    {115, {111}, 1},
+    {117, {18, 19}, 2},
+    {119, {36, 38, 34, 37, 39, 35, 40, 33, 45, 46}, 10},
+    {129, {91, 92, 93}, 3},
+};
+
+// Caps Lock, Num Lock, Scroll Lock, the fillers (with F12), the Windows and Applications keys.
+struct PositionSpan {
+    int first, last;
+};
+constexpr PositionSpan kForcedUp[] = {{57, 57}, {68, 69}, {83, 83}, {86, 104}, {107, 114}, {116, 116}, {129, 143}};
+
+struct InputState {
+    int codeAt[kKeyboardPositions] = {};
+    int positionOf[kVirtualKeyCodes] = {};  // first position of each code, -1 when none
+    int keys[kInputDevices][kInputKeysPerDevice] = {};
+    int wheelUp = 0;
+    int wheelDown = 0;
+    int mouseX = 0, mouseY = 0;
+    bool systemCursorMode = false;
+    bool systemCursorVisible = true;
+} g_inp;
+
+void BuildPositionTable() {
+    std::fill(std::begin(g_inp.codeAt), std::end(g_inp.codeAt), kFillerCode);
+    for (const auto& range : kPositionCodes)
+        for (int i = 0; i < range.count; ++i) g_inp.codeAt[range.first + i] = range.codes[i];
+    std::fill(std::begin(g_inp.positionOf), std::end(g_inp.positionOf), -1);
+    for (int position = kKeyboardPositions - 1; position >= 0; --position)
+        g_inp.positionOf[g_inp.codeAt[position]] = position;
+}
+
+void SetKeyboardKey(int code, int value) {
+    if (code < 0 || code >= kVirtualKeyCodes) return;
+    int position = g_inp.positionOf[code];
+    if (position >= 0) g_inp.keys[kDeviceKeyboard][position] = value;
+}
+
+void SetMouseButton(int button, int value) {
+    int key = button == HGEK_LBUTTON ? kMouseLeft : button == HGEK_RBUTTON ? kMouseRight
+                                                   : button == HGEK_MBUTTON ? kMouseMiddle : -1;
+    if (key >= 0) g_inp.keys[kDeviceMouse][key] = value;
+}
+
+void QueueWheel(int notches) {
+    if (notches > 0) {
+        g_inp.wheelUp = std::min(kWheelQueueLimit, g_inp.wheelUp + std::min(notches, kWheelQueueLimit));
+        g_inp.wheelDown = 0;
+    } else if (notches < 0) {
+        int size = notches < -kWheelQueueLimit ? kWheelQueueLimit : -notches;
+        g_inp.wheelDown = std::min(kWheelQueueLimit, g_inp.wheelDown + size);
+        g_inp.wheelUp = 0;
+    }
+}
+
+void TakeEvents() {
+    hgeInputEvent event;
+    while (g_hge->Input_GetEvent(&event)) {
+        switch (event.type) {
+        case INPUT_KEYDOWN: SetKeyboardKey(event.key, 1); break;
+        case INPUT_KEYUP: SetKeyboardKey(event.key, 0); break;
+        case INPUT_MBUTTONDOWN: SetMouseButton(event.key, 1); break;
+        case INPUT_MBUTTONUP: SetMouseButton(event.key, 0); break;
+        case INPUT_MOUSEWHEEL: QueueWheel(event.wheel); break;
+        default: break;
+        }
+    }
+}
+
+void StepWheel() {
+    g_inp.keys[kDeviceMouse][kWheelUp] = g_inp.wheelUp > 0 ? 1 : 0;
+    if (g_inp.wheelUp > 0) --g_inp.wheelUp;
+    g_inp.keys[kDeviceMouse][kWheelDown] = g_inp.wheelDown > 0 ? 1 : 0;
+    if (g_inp.wheelDown > 0) --g_inp.wheelDown;
+}
+
+int ClampToScreen(float value, int size) {
+    if (!(value >= 0)) return 0;  // also NaN
+    int pixel = value >= static_cast<float>(size) ? size - 1 : static_cast<int>(std::floor(value));
+    return std::clamp(pixel, 0, std::max(0, size - 1));
+}
+
+// The service answers in game coordinates and says whether the pointer is over the picture. In a
+// window a pointer outside keeps the last position; in full screen it is held at the edge.
+void ReadMouse() {
+    float x = static_cast<float>(g_inp.mouseX), y = static_cast<float>(g_inp.mouseY);
+    bool inside = g_hge->Input_GetMousePos(&x, &y);
+    if (g_screenWindowed && !inside) return;
+    g_inp.mouseX = ClampToScreen(x, g_screenW);
+    g_inp.mouseY = ClampToScreen(y, g_screenH);
+}
+
+void ShowArrow(bool shown) {
+    if (!g_hge) return;
+    g_hge->System_SetStateBool(HGE_HIDEMOUSE, !shown);
+    g_hge->Input_ShowSystemCursor(shown);
+}
+
+}  // namespace
+
+int INP_Init() {
+    BuildPositionTable();
+    g_inp.systemCursorVisible = true;
+    g_inp.systemCursorMode = false;
+    int mode = K_ConfigInt(K_CFG_SYSTEM_CURSOR);
+    if (mode == 0) {
+        ShowArrow(false);
+    } else if (mode == 1) {
+        g_inp.systemCursorMode = true;
+        ShowArrow(true);
+    }
+    INP_ClearAll();
+    return 1;
+}
+
+void INP_ClearAll() {
+    for (auto& device : g_inp.keys) std::fill(std::begin(device), std::end(device), 0);
+    g_inp.wheelUp = 0;
+    g_inp.wheelDown = 0;
+}
+
+void INP_Update() {
+    if (!g_hge) return;
+    TakeEvents();
+    StepWheel();
+    for (const auto& span : kForcedUp)
+        for (int position = span.first; position <= span.last; ++position) g_inp.keys[kDeviceKeyboard][position] = 0;
+    ReadMouse();
+}
+
+int INP_GetMouseX() { return g_inp.mouseX; }
+int INP_GetMouseY() { return g_inp.mouseY; }
+
+void INP_UseSystemCursor(bool on) {
+    g_inp.systemCursorMode = on;
+    if (!on)
+        ShowArrow(false);
+    else if (g_inp.systemCursorVisible)
+        ShowArrow(true);
+}
+
+void INP_ShowSystemCursor(bool visible) {
+    g_inp.systemCursorVisible = visible;
+    if (!visible)
+        ShowArrow(false);
+    else if (g_inp.systemCursorMode)
+        ShowArrow(true);
+}
+
+bool INP_IsSystemCursorShown() { return g_inp.systemCursorMode && g_inp.systemCursorVisible; }
+
+bool INP_IsKeyHeld(int device, int key) {
+    if (device < 0 || device >= kInputDevices || key < 0 || key >= kInputKeysPerDevice) return false;
+    return g_inp.keys[device][key] == 1;
+}
+
+bool INP_IsAnyKeyboardKeyHeld() {
+    const int* row = g_inp.keys[kDeviceKeyboard];
+    return std::any_of(row, row + kKeyboardPositions, [](int state) { return state == 1; });
+}
+
+int INP_PositionCode(int position) {
+    if (position < 0 || position >= kKeyboardPositions) return -1;
+    return g_inp.codeAt[position];
+}

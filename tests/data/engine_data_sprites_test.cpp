@@ -1,0 +1,73 @@
+// The shipped engine data: every sprite description loads, and every texture it names is a file
+// of the runtime folder.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/config.h"
+#include "engine/ini.h"
+#include "engine/log.h"
+#include "engine/video.h"
+#include "platform/os_services.h"
+#include "platform/recording_hge.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+void Capture(const char* line) {
+    std::string text = line;
+    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
+}
+
+std::vector<std::string> Keys(lua_State* L, const char* table) {
+    std::vector<std::string> keys;
+    lua_getglobal(L, table);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return keys;
+    }
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        if (lua_type(L, -2) == LUA_TSTRING) keys.emplace_back(lua_tostring(L, -2));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return keys;
+}
+
+TEST(EngineData, EverySpriteLoadsAndEveryTextureFileExists) {
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
+    INI_Init();
+    ASSERT_FALSE(INI_IsError());
+    lua_State* L = INI_GetState();
+    lua_getglobal(L, "TEXTURES");
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_getglobal(L, "SPRITES");
+    EXPECT_TRUE(lua_istable(L, -1));
+    lua_pop(L, 2);
+
+    for (const auto& name : Keys(L, "TEXTURES")) {
+        std::string file;
+        INI_GetStr(file, "TEXTURES", name.c_str(), nullptr);
+        EXPECT_TRUE(os::FileExists(file)) << name << ": " << file;
+    }
+
+    RecordingHge hge;
+    g_hge = &hge;
+    LOG_SetSink(Capture);
+    VID_Init();
+    for (const auto& name : Keys(L, "SPRITES")) EXPECT_GE(VID_LoadSprite(name.c_str()), 0) << name;
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+    VID_Destroy();
+    LOG_SetSink(nullptr);
+    g_hge = nullptr;
+    INI_Close();
+    ASSERT_EQ(::chdir(previous), 0);
+}
+
+}  // namespace
