@@ -71,6 +71,10 @@ FX = {
     stopflags = 1, lifetime = 400, pos = {0, 0, 0, 0},
     color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
   },
+  -- The halos over those fades. No colour channel: a drawn colour would replace the halo
+  -- sprite's own corner gradient.
+  SCRCONV_HALO_DARK = { stopflags = 1, lifetime = 400 },
+  SCRCONV_HALO_LIGHT = { stopflags = 1, lifetime = 400 },
 
   -- General purpose, for anything that comes, goes or calls for attention.
   appear = {
@@ -153,4 +157,22 @@ TEXTURES = {
 --   { "", w, h, a, r, g, b (top left), a, r, g, b (top right), a, r, g, b (bottom right),
 --     a, r, g, b (bottom left) }   -- -1000 stands for 255
 SPRITES = {
+  -- Screen-fade halos: a glimmer rising from the floor as the shop goes dark, and one fading
+  -- from the ceiling as it lights up again. Plain gradients until the halo pictures exist
+  -- (media/scrconv_halo_dark.png, media/scrconv_halo_light.png, 800x600 with alpha).
+  scrconv_halo_dark  = { "", 800, 600,  0, 255, 200, 110,  0, 255, 200, 110,
+                                       110, 255, 200, 110,  110, 255, 200, 110 },
+  scrconv_halo_light = { "", 800, 600,  90, 255, 240, 200,  90, 255, 240, 200,
+                                       0, 255, 240, 200,  0, 255, 240, 200 },
+}
+
+-- Screen fades (the tiles themselves are made at the screen's size, not described here).
+-- scrconv.DATA.halo: up to 10 halos, each { dark sprite, light sprite, dark effect, light effect };
+-- the list ends at the first entry that misses a field or whose sprites don't load.
+scrconv = {
+  DATA = {
+    halo = {
+      { "scrconv_halo_dark", "scrconv_halo_light", "SCRCONV_HALO_DARK", "SCRCONV_HALO_LIGHT" },
+    },
+  },
 }
