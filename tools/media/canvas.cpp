@@ -474,11 +474,6 @@ std::vector<std::pair<double, double>> StarShapePoints(const std::string& shape,
     return out;
 }
 
-bool IsShape(const std::string& shape) {
-    return UnitShapes().count(shape) || shape == "rect" || shape == "rounded" || shape == "pill" ||
-           shape == "ellipse" || shape == "arrow";
-}
-
 void ShapePath(cairo_t* cr, const std::string& shape, const Box& box, const Value& params) {
     if (shape == "rect") {
         cairo_rectangle(cr, box.x, box.y, box.w, box.h);

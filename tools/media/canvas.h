@@ -49,7 +49,6 @@ void BlurSurface(cairo_surface_t* s, double radius);
 // Named shape as a path filling `box` (the shape keeps its own proportions inside the square
 // of the box unless it is a stretchy one such as "rect"). `params` may give points, inner, radius.
 void ShapePath(cairo_t* cr, const std::string& shape, const Box& box, const Value& params);
-bool IsShape(const std::string& shape);
 
 // Outline drawn outside the fill only: a wide stroke underneath, then the fill covers the inner
 // half, so unions of overlapping sub-paths don't show seams.

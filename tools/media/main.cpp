@@ -176,6 +176,11 @@ int main(int argc, char** argv) {
     if (positional.size() != 3) return Usage();
     Paths paths{fs::absolute(positional[1]), fs::absolute(positional[2])};
     try {
+        // A data/media folder in the sources would be linked here at configure time; writing and
+        // sweeping through that link would change the sources.
+        if (fs::is_symlink(paths.data / "media"))
+            throw MediaError((paths.data / "media").string() + " is a link (is there a data/media in the sources?); "
+                             "generated media need a folder of their own");
         std::vector<Entry> entries = LoadManifest(positional[0]);
         // Made here, before the workers start, so no two threads race to create a folder.
         for (const Entry& e : entries) fs::create_directories((paths.data / e.file).parent_path());

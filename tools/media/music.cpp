@@ -53,7 +53,8 @@ std::vector<float> RenderNote(const Instrument& in, double f, double held, doubl
     if (n == "pluck") {
         // A plucked string (Karplus-Strong): a burst of filtered noise circulating in a delay
         // tuned to the pitch; the circulation's averaging makes high partials fade first.
-        double ring = Or(in.decay, 2.2), rel = Or(in.release, 0.35);
+        // Strings ring on over the next notes, as a harp's do, unless the track damps them.
+        double ring = Or(in.decay, 2.2), rel = Or(in.release, 1.0);
         double len = std::min(held + rel, ring * 1.5);
         out.assign(frames(len) + 1, 0.f);
         double period = kSampleRate / f - 0.5;

@@ -35,12 +35,11 @@ cairo_operator_t BlendOperator(const std::string& blend) {
     throw MediaError("unknown blend \"" + blend + "\"");
 }
 
+// Nil for a single picture given by 'layers'.
 const Value& FramesOf(const Value& entry) {
     const Value& frames = entry.Get("frames");
-    if (!frames.IsNil()) {
-        if (!frames.IsTable() || frames.Size() == 0) throw MediaError("'frames' must be a list of layer lists");
-        return frames;
-    }
+    if (!frames.IsNil() && (!frames.IsTable() || frames.Size() == 0))
+        throw MediaError("'frames' must be a list of layer lists");
     return frames;
 }
 

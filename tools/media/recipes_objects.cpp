@@ -718,7 +718,6 @@ void DrawBook(cairo_t* cr, const Box& box, const Colour& cover, const Colour& ba
     cairo_translate(cr, box.x + (lean > 0 ? box.w : 0), box.y + box.h);
     cairo_rotate(cr, lean * kPi / 180);
     cairo_translate(cr, -(box.x + (lean > 0 ? box.w : 0)), -(box.y + box.h));
-    Value none;
     cairo_pattern_t* p = cairo_pattern_create_linear(box.x, 0, box.x + box.w, 0);
     AddStop(p, 0, Lighter(cover, 0.25));
     AddStop(p, 0.35, cover);

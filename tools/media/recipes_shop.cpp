@@ -132,7 +132,6 @@ void Window(cairo_t* cr, const Scale& s, const Colour& wood, const Colour& skyTo
     cairo_save(cr);
     opening(cr, 0);
     cairo_clip(cr);
-    Value stars;
     Rng rng(7);
     for (int i = 0; i < 26; ++i) {
         double x = rng.Range(x0, x1), y = rng.Range(top, bottom - 30), sz = rng.Range(0.6, 1.6);

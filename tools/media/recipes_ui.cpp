@@ -192,7 +192,7 @@ void RecipeButton(cairo_t* cr, const Box& box, const Value& layer) {
     });
     if (glow > 0) {
         Colour g = Lighter(rim, 0.35);
-        SoftLayer(cr, outer.Inset(-2), 5, 0, 0, 0.9 * glow, [&](cairo_t* c) {
+        SoftLayer(cr, outer.Inset(-2), 5, 0, 0, glow, [&](cairo_t* c) {
             Rounded(c, outer.Inset(-1.5), r + 1.5);
             SetColour(c, g);
             cairo_fill(c);
@@ -208,7 +208,7 @@ void RecipeButton(cairo_t* cr, const Box& box, const Value& layer) {
 
     Box face = outer.Inset(3.2);
     double fr = std::max(1.0, r - 3.2);
-    Colour c = Lighter(col, 0.14 * glow);
+    Colour c = Lighter(col, 0.22 * glow);
     if (pressed) c = Darker(col, 0.12);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, face.y, 0, face.y + face.h);
     AddStop(p, 0, Lighter(c, pressed ? 0.05 : 0.3));
