@@ -118,17 +118,17 @@ FX = {
 -- Volumes are each sound's own share (0..100) of its group's volume.
 sounds = {
   SOUNDS = {
-    click         = { "media/click.wav",         0, false, 70 },
-    collect       = { "media/collect.wav",       0, false, 80 },
-    combo         = { "media/combo.wav",         0, false, 85 },
-    bonus         = { "media/bonus.wav",         0, false, 90 },
-    warning       = { "media/warning.wav",       0, false, 90 },
-    screen_in     = { "media/screen_in.wav",     0, false, 60 },
-    screen_out    = { "media/screen_out.wav",    0, false, 60 },
-    fall          = { "media/fall.wav",          0, false, 50 },
-    music_menu    = { "media/music_menu.wav",    1, true,  70 },
-    music_level   = { "media/music_level.wav",   1, true,  60 },
-    music_summary = { "media/music_summary.wav", 1, true,  70 },
+    click         = { "media/sounds/click.wav",         0, false, 70 },
+    collect       = { "media/sounds/collect.wav",       0, false, 80 },
+    combo         = { "media/sounds/combo.wav",         0, false, 85 },
+    bonus         = { "media/sounds/bonus.wav",         0, false, 90 },
+    warning       = { "media/sounds/warning.wav",       0, false, 90 },
+    screen_in     = { "media/sounds/screen_in.wav",     0, false, 60 },
+    screen_out    = { "media/sounds/screen_out.wav",    0, false, 60 },
+    fall          = { "media/sounds/fall.wav",          0, false, 50 },
+    music_menu    = { "media/music/music_menu.wav",    1, true,  70 },
+    music_level   = { "media/music/music_level.wav",   1, true,  60 },
+    music_summary = { "media/music/music_summary.wav", 1, true,  70 },
   },
 }
 
