@@ -7,6 +7,7 @@
 --                         1 looped sample and 2 music module (both in the music volume group)
 --   TEXTURES              texture name -> picture file, loaded with the first sprite that uses it
 --   SPRITES               sprite name -> description list (below)
+--   FONTS                 bitmap fonts; the generated fonts are added by the last block
 
 version = {
   DATA = {
@@ -121,17 +122,17 @@ FX = {
 -- Volumes are each sound's own share (0..100) of its group's volume.
 sounds = {
   SOUNDS = {
-    click         = { "media/click.wav",         0, false, 70 },
-    collect       = { "media/collect.wav",       0, false, 80 },
-    combo         = { "media/combo.wav",         0, false, 85 },
-    bonus         = { "media/bonus.wav",         0, false, 90 },
-    warning       = { "media/warning.wav",       0, false, 90 },
-    screen_in     = { "media/screen_in.wav",     0, false, 60 },
-    screen_out    = { "media/screen_out.wav",    0, false, 60 },
-    fall          = { "media/fall.wav",          0, false, 50 },
-    music_menu    = { "media/music_menu.wav",    1, true,  70 },
-    music_level   = { "media/music_level.wav",   1, true,  60 },
-    music_summary = { "media/music_summary.wav", 1, true,  70 },
+    click         = { "media/sounds/click.wav",         0, false, 70 },
+    collect       = { "media/sounds/collect.wav",       0, false, 80 },
+    combo         = { "media/sounds/combo.wav",         0, false, 85 },
+    bonus         = { "media/sounds/bonus.wav",         0, false, 90 },
+    warning       = { "media/sounds/warning.wav",       0, false, 90 },
+    screen_in     = { "media/sounds/screen_in.wav",     0, false, 60 },
+    screen_out    = { "media/sounds/screen_out.wav",    0, false, 60 },
+    fall          = { "media/sounds/fall.wav",          0, false, 50 },
+    music_menu    = { "media/music/music_menu.wav",    1, true,  70 },
+    music_level   = { "media/music/music_level.wav",   1, true,  60 },
+    music_summary = { "media/music/music_summary.wav", 1, true,  70 },
   },
 }
 
@@ -140,8 +141,26 @@ sounds_lang = {
   SOUNDS = {},
 }
 
--- TEXTURES["name"] = "file"  (any picture format the graphics service loads, relative to the game folder)
+-- Pictures by name (file paths from the data folder). Everything under media/ is made by the
+-- build from media.lua; see its header for what each picture holds.
 TEXTURES = {
+  bg_shop = "media/bg_shop.png",          -- 800x600 main background
+  elements = "media/elements.png",        -- 6 frames of 40x40: red, orange, yellow, green, blue, purple
+  element_glow = "media/element_glow.png",
+  sparkle = "media/sparkle.png",          -- 8 frames of 32x32
+  button_main = "media/button_main.png",  -- 200x52 cells: row 1 idle + 3 hover, row 2 2 press + disabled
+  button_small = "media/button_small.png",-- 120x36 cells, same layout
+  button_round = "media/button_round.png",-- 48x48 cells, same layout
+  win_frame = "media/win_frame.png",      -- 96x96 frame cut in 32x32 ninths
+  win_dialog = "media/win_dialog.png",    -- 420x300 whole window
+  panel_dark = "media/panel_dark.png",
+  plate_counter = "media/plate_counter.png",
+  cursor_menu = "media/cursor_menu.png",  -- 32x32, tip at (2, 2)
+  cursor_bonus = "media/cursor_bonus.png",-- 4 frames of 32x32, points at (7, 7)
+  potions = "media/potions.png",          -- 4 frames of 48x48
+  spell_icons = "media/spell_icons.png",  -- 4 frames of 48x48
+  device_orb = "media/device_orb.png",
+  portraits = "media/portraits.png",      -- 4 frames of 72x72
 }
 
 -- SPRITES["name"] = one of two forms.
@@ -176,3 +195,20 @@ scrconv = {
     },
   },
 }
+
+FONTS = {}
+
+-- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to
+-- the tables above, leaving any entry written here by hand alone. Without the generated file
+-- (media not built) the engine data still loads and the fonts are simply missing.
+do
+  local ok, generated = pcall(dofile, "media/fonts.lua")
+  if ok and type(generated) == "table" then
+    for _, name in ipairs({ "TEXTURES", "SPRITES", "FONTS" }) do
+      local into = _G[name]
+      for key, value in pairs(generated[name] or {}) do
+        if into[key] == nil then into[key] = value end
+      end
+    end
+  end
+end

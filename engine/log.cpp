@@ -16,6 +16,12 @@ void Emit(const char* line) {
     if (g_log.sink) g_log.sink(line);
 }
 
+std::string FormatMessage(const char* format, va_list args) {
+    char message[kLogBufferSize];
+    std::vsnprintf(message, sizeof message, format, args);
+    return message;
+}
+
 // The finished line shares the message's limit of 255 characters.
 std::string Cut(std::string line) {
     if (line.size() > kLogBufferSize - 1) line.resize(kLogBufferSize - 1);
@@ -38,31 +44,28 @@ std::string LOG_TimeText(std::int32_t clockMs) {
 }
 
 void LOG_Print(int level, const char* tag, const char* func, const char* format, ...) {
-    char message[kLogBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    std::string message = FormatMessage(format, args);
     va_end(args);
     const char* mark = level == LOG_ERROR ? " [ ERROR :( ] " : level == LOG_WARNING ? " [ WARNING :| ] " : " [ :) ] ";
     Emit(Cut("{" + LOG_TimeText(g_log.clock) + "}" + mark + tag + "." + func + ": " + message).c_str());
 }
 
 void LOG_PrintTime(const char* format, ...) {
-    char message[kLogBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    std::string message = FormatMessage(format, args);
     va_end(args);
     Emit(Cut("{" + LOG_TimeText(g_log.clock) + "} " + message).c_str());
 }
 
 void LOG_PrintPlain(const char* format, ...) {
-    char message[kLogBufferSize];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
+    std::string message = FormatMessage(format, args);
     va_end(args);
-    Emit(message);
+    Emit(message.c_str());
 }
 
 void LOG_ResetClock() { g_log.clock = 0; }

@@ -1,5 +1,7 @@
 #include "engine/video.h"
 
+#include "engine/fx.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
@@ -295,6 +297,7 @@ int VID_Init() {
     g_vid.drawnCount = 0;
     g_vid.loadedMax = MemoryMaximum{};
     g_vid.drawnMax = MemoryMaximum{};
+    FX_SetSpriteNameSource(VID_GetFxName);
     return 1;
 }
 
@@ -727,4 +730,9 @@ void VID_SetWindowed(bool windowed) {
     g_hge->System_SetStateBool(HGE_WINDOWED, windowed);
     g_hge->Gfx_BeginScene();
     TIME_Reset();
+}
+
+void VID_DrawFX(int id, float x, float y, const CFX& fx) {
+    VID_DrawEx(id, x, y, fx.GetFrame(), fx.GetHScale(), fx.GetVScale(), fx.GetAngle(), fx.GetColorA(), fx.GetColorR(),
+               fx.GetColorG(), fx.GetColorB());
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CFX;
+
 constexpr int kMaxTextures = 100;
 constexpr int kMaxSprites = 3000;
 constexpr int kMaxDrawnSprites = 10000;  // the frame's list of drawn sprites for the statistics
@@ -72,6 +74,8 @@ void VID_DrawInt(int id, int x, int y, int frame);
 // the sprite's colours for this draw.
 void VID_DrawEx(int id, float x, float y, int frame, float hscale, float vscale, float angle, int a, int r, int g,
                 int b);
+// VID_DrawEx with the effect's frame, scales, angle and colour.
+void VID_DrawFX(int id, float x, float y, const CFX& fx);
 
 // The global tint, multiplied into every draw while on; -1000 is 255.
 void VID_SetGlobalColor(int a, int r, int g, int b);

@@ -1,0 +1,395 @@
+-- The media manifest: every picture, font, sound and music loop of the game, made at build time
+-- by tools/media (glimmer_media) into build/data/media/. Nothing generated is committed.
+--
+-- ART DIRECTION
+--   A warm magic shop at night. One palette (P below) for everything: deep plum and warm wood
+--   for rooms and frames, gold for trims and highlights, parchment for panels that hold text,
+--   teal for things the player presses.
+--   The six elements each have their own colour AND their own shape, so the field reads without
+--   colour:  red heart (a ruby),  orange sun,  yellow star,  green leaf,  blue drop,  purple moon.
+--   Light always comes from the top left: highlights and glints up-left, bevels lit top-left,
+--   shadows falling down-right. Outlines are darker shades of the object's own colour, never
+--   black, except the ink outline of text and pointers.
+--   Sizes read at 800x600: field cells 40x40, body text 16 px, small text 12 px, buttons 200x52.
+--
+-- ENTRIES
+--   picture "name" { w, h, layers = {...} }             one picture, media/name.png
+--   picture "name" { w, h, cols?, frames = {{...}, ...} } a sheet: frames laid out left to right,
+--                                                       cols per row (default: all in one row)
+--   font "name" { face, size, outline?, ... }           media/fonts/name.png + its glyph data
+--   sound "name" { voices = {...}, echo?, reverb? }     media/sounds/name.wav
+--   music "name" { bpm, bars, tracks = {...} }          media/music/name.wav, a seamless loop
+--   Fields nobody reads are reported as errors, so a typo fails the build.
+--
+-- LAYERS (a picture's layers are drawn in order; each is { "recipe", fields... }; every layer
+-- also takes x, y, w, h (its box in the cell), alpha, rotate (degrees), blend)
+--   fill      color, shape?                       gradient  from, to | stops, dir, shape?
+--   radial    inner, outer | stops, cx, cy, r     glow      color, size, cx, cy
+--   shape     shape, fill, fill2?, outline?, outline_width, shadow, glint, inset
+--   group     layers                              vignette  color, strength
+--   stars     count, seed, color, size            rays      color, count, spread, angle, length, cx, cy
+--   gem       shape, color, inset, detail, shadow, glow?      (field elements, gems)
+--   potion    shape (flask|vial|bottle|jar), liquid, level, glass, cork, outline, glow, shadow, bubbles
+--   icon      symbol (a shape), color, fg, rim, badge (circle|rounded|none)   (spell icons)
+--   sparkle   color, phase (0..1), size           orb       color, stand     (a device)
+--   portrait  skin, hair, clothes, hat (none|wizard|hood|cap), hat_color, bg, frame, silhouette
+--   cursor    fill, fill2, outline                wand      wood, tip, phase
+--   book      cover, band, lean
+--   panel     fill, fill2, border, border_width, radius, trim, trim_inset, corners, grain, shadow, margin
+--   button    color, rim, state (idle|hover|press|disabled), glow (0..1), radius, margin
+--   shop      wall_top, wall_bottom, wood, gold, sky_top, sky_bottom, liquids, covers, seed
+-- SHAPES: circle ellipse rect rounded pill heart star sun leaf drop moon diamond hexagon octagon
+--   triangle cut_gem shield lightning plus hourglass snowflake crown arrow flask vial bottle jar
+--   (star and sun take points and inner; rounded takes radius; any takes turn in degrees)
+--
+-- Particle files are not made here yet: their format is still being settled.
+
+P = {
+  ink = "#2a1a24",
+  plum_dark = "#241428", plum = "#4a2a4e", plum_light = "#7a4a7e",
+  wood_dark = "#4a2a18", wood = "#7a4a2a", wood_light = "#a8703e",
+  gold = "#e8b84a", gold_dark = "#a0661c", gold_light = "#ffe6a0",
+  parchment = "#f4e4c1", parchment_dark = "#dcc394",
+  teal = "#2f8a8c", teal_light = "#5fc0b8",
+  cream = "#fff2d6",
+  sky_top = "#141a42", sky_bottom = "#3a4a8a",
+  -- the elements
+  red = "#e0324a", orange = "#f5892a", yellow = "#f7d23a",
+  green = "#5cc04a", blue = "#3a8ef0", purple = "#9a5ae0",
+}
+
+-- Helpers ---------------------------------------------------------------------------------------
+
+local entries = {}
+local function kind(k)
+  return function(name)
+    return function(t)
+      t.kind, t.name = k, name
+      entries[#entries + 1] = t
+    end
+  end
+end
+local picture, font, sound, music = kind("picture"), kind("font"), kind("sound"), kind("music")
+
+-- The engine's buttons read a normal sprite (frame 0 idle, then the hover animation) and a
+-- pressed sprite. Sheet rows: idle + 3 hover frames; 2 press frames + disabled.
+local function button_frames(color)
+  local frames = {}
+  for _, g in ipairs({ 0, 0.35, 0.7, 1 }) do
+    frames[#frames + 1] = { { "button", color = color, state = g == 0 and "idle" or "hover", glow = g } }
+  end
+  frames[#frames + 1] = { { "button", color = color, state = "press" } }
+  frames[#frames + 1] = { { "button", color = color, state = "press", glow = 0.5 } }
+  frames[#frames + 1] = { { "button", color = color, state = "disabled" } }
+  return frames
+end
+
+local function phases(n, layer_of)
+  local frames = {}
+  for i = 0, n - 1 do frames[#frames + 1] = { layer_of(i / n) } end
+  return frames
+end
+
+-- Step strings for the music: each argument is one bar's steps.
+local function bars(...) return table.concat({ ... }, " | ") end
+
+-- Scenery ---------------------------------------------------------------------------------------
+
+picture "bg_shop" {
+  w = 800, h = 600,
+  layers = {
+    { "shop", wall_top = "#1e1224", wall_bottom = "#6a3c2c", wood = P.wood, gold = P.gold,
+      sky_top = P.sky_top, sky_bottom = P.sky_bottom,
+      liquids = { P.red, P.orange, P.yellow, P.green, P.blue, P.purple, P.teal_light },
+      covers = { "#7a2430", "#2c4470", "#3e5a2a", "#5a3470", "#8a5a22" }, seed = 1 },
+  },
+}
+
+-- Field -----------------------------------------------------------------------------------------
+
+-- Frame order is the element colours' order: red, orange, yellow, green, blue, purple.
+picture "elements" {
+  w = 40, h = 40,
+  frames = {
+    { { "gem", shape = "heart", color = P.red, inset = 0.1 } },
+    { { "gem", shape = "sun", color = P.orange, inset = 0.03 } },
+    { { "gem", shape = "star", color = P.yellow, inset = 0.05 } },
+    { { "gem", shape = "leaf", color = P.green } },
+    { { "gem", shape = "drop", color = P.blue } },
+    { { "gem", shape = "moon", color = P.purple } },
+  },
+}
+
+-- Drawn under an element the pointer is over.
+picture "element_glow" {
+  w = 40, h = 40,
+  layers = { { "glow", color = "#fff2c0d0", size = 1.0 } },
+}
+
+picture "sparkle" {
+  w = 32, h = 32,
+  frames = phases(8, function(t) return { "sparkle", color = P.gold_light, phase = t } end),
+}
+
+-- Interface -------------------------------------------------------------------------------------
+
+picture "button_main" { w = 200, h = 52, cols = 4, frames = button_frames(P.teal) }
+picture "button_small" { w = 120, h = 36, cols = 4, frames = button_frames(P.teal) }
+picture "button_round" { w = 48, h = 48, cols = 4, frames = button_frames(P.plum_light) }
+
+-- Window pieces: a 96x96 frame cut in 32x32 ninths (corners, edges, tile); the flat face tiles.
+picture "win_frame" {
+  w = 96, h = 96,
+  layers = {
+    { "panel", fill = P.parchment, border = P.wood, border_width = 9, radius = 16, trim = P.gold,
+      corners = P.teal_light, shadow = false, flat = true },
+  },
+}
+
+-- A whole dialog window, for windows of this size.
+picture "win_dialog" {
+  w = 420, h = 300,
+  layers = {
+    { "panel", fill = P.parchment, fill2 = P.parchment_dark, border = P.wood, border_width = 12,
+      radius = 20, trim = P.gold, trim_inset = 6, corners = P.teal_light, grain = 1 },
+  },
+}
+
+-- Dark plate for tips and the HUD.
+picture "panel_dark" {
+  w = 300, h = 200,
+  layers = {
+    { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 5,
+      radius = 14, trim = "#e8b84a80", trim_inset = 4 },
+  },
+}
+
+-- A counter on the HUD: room for an icon at the left and a number.
+picture "plate_counter" {
+  w = 150, h = 44,
+  layers = {
+    { "panel", fill = P.plum_dark, fill2 = P.plum, border = P.gold, border_width = 3,
+      radius = 16, margin = 4 },
+  },
+}
+
+-- Pointers --------------------------------------------------------------------------------------
+
+-- The tip is at (2, 2).
+picture "cursor_menu" {
+  w = 32, h = 32,
+  layers = { { "cursor", fill = P.cream, fill2 = P.gold, outline = P.ink } },
+}
+
+-- The wand's star, around (7, 7), is where it points; four twinkle frames.
+picture "cursor_bonus" {
+  w = 32, h = 32,
+  frames = phases(4, function(t) return { "wand", wood = "#5a3420", tip = P.yellow, phase = t } end),
+}
+
+-- Shop goods and visitors ---------------------------------------------------------------------
+
+picture "potions" {
+  w = 48, h = 48,
+  frames = {
+    { { "potion", shape = "flask", liquid = P.red, glow = true } },
+    { { "potion", shape = "vial", liquid = P.blue, level = 0.7 } },
+    { { "potion", shape = "bottle", liquid = P.green, level = 0.55 } },
+    { { "potion", shape = "jar", liquid = P.purple, level = 0.8 } },
+  },
+}
+
+picture "spell_icons" {
+  w = 48, h = 48,
+  frames = {
+    { { "icon", symbol = "lightning", color = "#3a3a8a", fg = P.yellow } },
+    { { "icon", symbol = "snowflake", color = "#2a5a8a", fg = "#dff4ff" } },
+    { { "icon", symbol = "hourglass", color = P.plum, fg = P.gold_light } },
+    { { "icon", symbol = "star", color = "#6a2a5a", fg = P.gold_light } },
+  },
+}
+
+picture "device_orb" {
+  w = 64, h = 64,
+  layers = { { "orb", color = "#7a6af0", stand = P.gold } },
+}
+
+picture "portraits" {
+  w = 72, h = 72,
+  frames = {
+    { { "portrait", skin = "#f2c8a0", hair = "#c8c8d8", clothes = "#5a3a9a", hat = "wizard",
+        hat_color = "#3a2a7a", bg = "#f4e4c1" } },
+    { { "portrait", skin = "#e8b890", hair = "#6a3a1a", clothes = "#3a7a4a", hat = "hood",
+        hat_color = "#2a5a3a", bg = "#e8d8b0" } },
+    { { "portrait", skin = "#f0c8a8", hair = "#a04a1a", clothes = "#a03a3a", hat = "none",
+        bg = "#f0dcc0" } },
+    { { "portrait", silhouette = true, hat = "wizard", bg = "#c8b8d8" } },
+  },
+}
+
+-- Fonts -----------------------------------------------------------------------------------------
+
+font "font_small" { face = "DejaVuSans.ttf", size = 12 }
+font "font_main" { face = "DejaVuSans.ttf", size = 16 }
+font "font_title" {
+  face = "DejaVuSerif-Bold.ttf", size = 28,
+  fill = P.cream, fill2 = P.gold, shadow = 2, shadow_color = "#1a0a14a0",
+}
+-- HUD numbers: bold, outlined, readable over any part of the shop.
+font "font_hud" {
+  face = "DejaVuSans-Bold.ttf", size = 22,
+  fill = "#ffffff", fill2 = P.gold_light, outline = 2, outline_color = P.ink, shadow = 1,
+}
+
+-- Sounds ----------------------------------------------------------------------------------------
+
+-- A wooden tick.
+sound "click" {
+  voices = {
+    { "triangle", freq = 1500, to = 700, dur = 0.012, attack = 0.001, release = 0.035, vol = 0.7 },
+    { "noise", dur = 0.004, attack = 0.0005, release = 0.02, vol = 0.35,
+      filter = "bandpass", cutoff = 3200, q = 1.2 },
+  },
+}
+
+-- Two glass notes, a fifth apart.
+sound "collect" {
+  voices = {
+    { "sine", freq = "E6", dur = 0.03, release = 0.3, vol = 0.45, fm_ratio = 3, fm_index = 1.2, fm_decay = 0.08 },
+    { "sine", freq = "B6", start = 0.06, dur = 0.03, release = 0.35, vol = 0.4, fm_ratio = 3, fm_index = 1.0, fm_decay = 0.08 },
+  },
+  reverb = { size = 0.4, mix = 0.25 },
+}
+
+-- A quick rising arpeggio.
+sound "combo" {
+  voices = {
+    { "triangle", freq = "C6", dur = 0.05, release = 0.18, vol = 0.45 },
+    { "triangle", freq = "E6", start = 0.055, dur = 0.05, release = 0.18, vol = 0.45 },
+    { "triangle", freq = "G6", start = 0.11, dur = 0.05, release = 0.2, vol = 0.45 },
+    { "triangle", freq = "C7", start = 0.165, dur = 0.08, release = 0.3, vol = 0.5 },
+    { "sine", freq = "C5", start = 0.165, dur = 0.08, release = 0.3, vol = 0.3 },
+  },
+  echo = { delay = 0.09, feedback = 0.3, mix = 0.3 },
+}
+
+-- A magic shimmer: a glide up with twinkles on top.
+sound "bonus" {
+  voices = {
+    { "sine", freq = 520, to = 1560, dur = 0.4, attack = 0.02, release = 0.35, vol = 0.35, vibrato = 0.15, vibrato_rate = 9 },
+    { "triangle", freq = 260, to = 780, dur = 0.4, attack = 0.02, release = 0.3, vol = 0.2 },
+    { "sine", freq = "E7", start = 0.08, dur = 0.02, release = 0.15, vol = 0.2 },
+    { "sine", freq = "G7", start = 0.16, dur = 0.02, release = 0.15, vol = 0.2, pan = 0.4 },
+    { "sine", freq = "C7", start = 0.24, dur = 0.02, release = 0.18, vol = 0.2, pan = -0.4 },
+    { "sine", freq = "E7", start = 0.32, dur = 0.02, release = 0.2, vol = 0.2, pan = 0.3 },
+    { "sine", freq = "C8", start = 0.42, dur = 0.02, release = 0.3, vol = 0.15 },
+  },
+  reverb = { size = 0.6, mix = 0.35 },
+}
+
+-- Two soft low beeps: time is running out.
+sound "warning" {
+  voices = {
+    { "square", freq = "A4", dur = 0.12, attack = 0.005, release = 0.06, vol = 0.4, filter = "lowpass", cutoff = 1400 },
+    { "square", freq = "A3", dur = 0.12, attack = 0.005, release = 0.06, vol = 0.3, filter = "lowpass", cutoff = 900 },
+    { "square", freq = "A4", start = 0.22, dur = 0.12, attack = 0.005, release = 0.08, vol = 0.4, filter = "lowpass", cutoff = 1400 },
+    { "square", freq = "A3", start = 0.22, dur = 0.12, attack = 0.005, release = 0.08, vol = 0.3, filter = "lowpass", cutoff = 900 },
+  },
+}
+
+-- A screen fades in: a rising whoosh with a soft tone.
+sound "screen_in" {
+  voices = {
+    { "noise", dur = 0.3, attack = 0.22, release = 0.2, vol = 0.6, filter = "bandpass", cutoff = 400, cutoff_to = 3200, q = 1.4 },
+    { "sine", freq = 330, to = 660, dur = 0.3, attack = 0.15, release = 0.25, vol = 0.18 },
+  },
+  reverb = { size = 0.5, mix = 0.2 },
+}
+
+-- A screen fades out: the same whoosh falling.
+sound "screen_out" {
+  voices = {
+    { "noise", dur = 0.3, attack = 0.05, release = 0.25, vol = 0.6, filter = "bandpass", cutoff = 3200, cutoff_to = 350, q = 1.4 },
+    { "sine", freq = 660, to = 330, dur = 0.3, attack = 0.05, release = 0.25, vol = 0.18 },
+  },
+  reverb = { size = 0.5, mix = 0.2 },
+}
+
+-- Elements dropping into place: a soft falling plop.
+sound "fall" {
+  voices = {
+    { "sine", freq = 520, to = 170, dur = 0.09, attack = 0.002, release = 0.08, vol = 0.6 },
+    { "noise", dur = 0.02, attack = 0.001, release = 0.05, vol = 0.25, filter = "lowpass", cutoff = 600 },
+  },
+}
+
+-- Music -----------------------------------------------------------------------------------------
+
+-- The main menu: a slow harp over a pad in D minor, a music box singing above.
+-- Dm | Bb | F | C | Dm | Gm | Bb | A
+music "music_menu" {
+  bpm = 72, bars = 8, beats = 4, steps = 2,
+  tracks = {
+    { "pad", vol = 0.22, tone = 0.35, notes = bars(
+        "D3+F3+A3 - - - - - - -", "Bb2+D3+F3 - - - - - - -", "C3+F3+A3 - - - - - - -", "C3+E3+G3 - - - - - - -",
+        "D3+F3+A3 - - - - - - -", "D3+G3+Bb3 - - - - - - -", "D3+F3+Bb3 - - - - - - -", "C#3+E3+A3 - - - - - - -") },
+    { "pluck", vol = 0.42, pan = -0.2, tone = 0.4, notes = bars(
+        "D4 A4 D5 F5 A5 F5 D5 A4", "Bb3 F4 Bb4 D5 F5 D5 Bb4 F4", "F3 C4 F4 A4 C5 A4 F4 C4", "C4 G4 C5 E5 G5 E5 C5 G4",
+        "D4 A4 D5 F5 A5 F5 D5 A4", "G3 D4 G4 Bb4 D5 Bb4 G4 D4", "Bb3 F4 Bb4 D5 F5 D5 Bb4 F4", "A3 E4 A4 C#5 E5 C#5 A4 E4") },
+    { "bell", vol = 0.3, pan = 0.25, tone = 0.3, notes = bars(
+        "F5 - - - A5 - - -", "D6 - - - - - C6 -", "A5 - - - - - - -", "G5 - - - E5 - - -",
+        "F5 - - - A5 - D6 -", "Bb5 - - - A5 - G5 -", "F5 - - - D5 - F5 -", "E5 - - - C#5 - - -") },
+    { "bass", vol = 0.45, tone = 0.2, notes = bars(
+        "D2 - - - A2 - - -", "Bb1 - - - F2 - - -", "F2 - - - C2 - - -", "C2 - - - G2 - - -",
+        "D2 - - - A2 - - -", "G2 - - - D2 - - -", "Bb1 - - - F2 - - -", "A1 - - - E2 - - -") },
+  },
+  reverb = { size = 0.75, damp = 0.45, mix = 0.35 },
+}
+
+-- Level play: a bouncy marimba tune in F major with a flute on top and light drums.
+-- F | Dm | Bb | C | F | Am | Bb | C
+music "music_level" {
+  bpm = 104, bars = 8, beats = 4, steps = 2, swing = 0.12,
+  tracks = {
+    { "marimba", vol = 0.4, pan = -0.15, tone = 0.5, notes = bars(
+        "F4 A4 C5 A4 F5 C5 A4 C5", "D4 F4 A4 F4 D5 A4 F4 A4", "Bb3 D4 F4 D4 Bb4 F4 D4 F4", "C4 E4 G4 E4 C5 G4 E4 G4",
+        "F4 A4 C5 A4 F5 C5 A4 C5", "A3 C4 E4 C4 A4 E4 C4 E4", "Bb3 D4 F4 D4 Bb4 F4 D4 F4", "C4 E4 G4 E4 C5 G4 E4 G4") },
+    { "flute", vol = 0.32, pan = 0.2, tone = 0.4, notes = bars(
+        "A4 - C5 - F5 - E5 F5", "D5 - - - A4 - - -", "Bb4 - D5 - F5 - E5 D5", "C5 - - - G4 - - -",
+        "A4 - C5 - F5 - G5 A5", "G5 - E5 - C5 - - -", "D5 - F5 - Bb5 - A5 G5", "E5 - - - C5 - - -") },
+    { "pad", vol = 0.14, tone = 0.3, notes = bars(
+        "F3+A3+C4 - - - - - - -", "D3+F3+A3 - - - - - - -", "D3+F3+Bb3 - - - - - - -", "C3+E3+G3 - - - - - - -",
+        "F3+A3+C4 - - - - - - -", "C3+E3+A3 - - - - - - -", "D3+F3+Bb3 - - - - - - -", "C3+E3+G3 - - - - - - -") },
+    { "bass", vol = 0.5, tone = 0.3, notes = bars(
+        "F2 - F3 . C3 - F2 .", "D2 - D3 . A2 - D2 .", "Bb1 - Bb2 . F2 - Bb1 .", "C2 - C3 . G2 - C2 .",
+        "F2 - F3 . C3 - F2 .", "A1 - A2 . E2 - A1 .", "Bb1 - Bb2 . F2 - Bb1 .", "C2 - C3 . G2 - E2 .") },
+    { "kick", vol = 0.45, notes = "x . . . x . . ." },
+    { "hat", vol = 0.16, notes = ". x . x . x . x" },
+    { "snare", vol = 0.16, notes = ". . x . . . x ." },
+  },
+  reverb = { size = 0.5, damp = 0.5, mix = 0.22 },
+}
+
+-- The level summary: warm and content, G major, harp and music box.
+-- G | Em | C | D | G | Bm | C | D
+music "music_summary" {
+  bpm = 84, bars = 8, beats = 4, steps = 2,
+  tracks = {
+    { "pluck", vol = 0.42, pan = -0.2, tone = 0.45, notes = bars(
+        "G3 D4 G4 B4 D5 B4 G4 D4", "E3 B3 E4 G4 B4 G4 E4 B3", "C3 G3 C4 E4 G4 E4 C4 G3", "D3 A3 D4 F#4 A4 F#4 D4 A3",
+        "G3 D4 G4 B4 D5 B4 G4 D4", "B2 F#3 B3 D4 F#4 D4 B3 F#3", "C3 G3 C4 E4 G4 E4 C4 G3", "D3 A3 D4 F#4 A4 F#4 D4 A3") },
+    { "bell", vol = 0.3, pan = 0.2, tone = 0.35, notes = bars(
+        "D5 - B4 - G4 - B4 -", "E5 - - - B4 - - -", "C5 - E5 - G5 - E5 -", "F#5 - - - A5 - - -",
+        "G5 - - - D5 - B4 -", "D5 - - - F#5 - - -", "E5 - G5 - E5 - C5 -", "D5 - - - - - - -") },
+    { "pad", vol = 0.2, tone = 0.35, notes = bars(
+        "D3+G3+B3 - - - - - - -", "E3+G3+B3 - - - - - - -", "E3+G3+C4 - - - - - - -", "D3+F#3+A3 - - - - - - -",
+        "D3+G3+B3 - - - - - - -", "D3+F#3+B3 - - - - - - -", "E3+G3+C4 - - - - - - -", "D3+F#3+A3 - - - - - - -") },
+    { "bass", vol = 0.45, tone = 0.2, notes = bars(
+        "G2 - - - D2 - - -", "E2 - - - B1 - - -", "C2 - - - G2 - - -", "D2 - - - A1 - - -",
+        "G2 - - - D2 - - -", "B1 - - - F#2 - - -", "C2 - - - G2 - - -", "D2 - - - A1 - - -") },
+    { "shaker", vol = 0.1, notes = ". x . x~ . x . x~" },
+  },
+  reverb = { size = 0.7, damp = 0.4, mix = 0.3 },
+}
+
+MEDIA = entries
