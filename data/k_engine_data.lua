@@ -72,10 +72,16 @@ FX = {
     stopflags = 1, lifetime = 400, pos = {0, 0, 0, 0},
     color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
   },
-  -- The halos over those fades. No colour channel: a drawn colour would replace the halo
-  -- sprite's own corner gradient.
-  SCRCONV_HALO_DARK = { stopflags = 1, lifetime = 400 },
-  SCRCONV_HALO_LIGHT = { stopflags = 1, lifetime = 400 },
+  -- The halos over those fades: the dark one gathers while the picture goes, the light one
+  -- lets go as the picture comes back.
+  SCRCONV_HALO_DARK = {
+    stopflags = 1, lifetime = 400,
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 250, 255, 255}},
+  },
+  SCRCONV_HALO_LIGHT = {
+    stopflags = 1, lifetime = 400,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
+  },
 
   -- General purpose, for anything that comes, goes or calls for attention.
   appear = {
@@ -161,6 +167,8 @@ TEXTURES = {
   spell_icons = "media/spell_icons.png",  -- 4 frames of 48x48
   device_orb = "media/device_orb.png",
   portraits = "media/portraits.png",      -- 4 frames of 72x72
+  scrconv_halo_dark = "media/scrconv_halo_dark.png",   -- 800x600
+  scrconv_halo_light = "media/scrconv_halo_light.png", -- 800x600
 }
 
 -- SPRITES["name"] = one of two forms.
@@ -176,13 +184,9 @@ TEXTURES = {
 --   { "", w, h, a, r, g, b (top left), a, r, g, b (top right), a, r, g, b (bottom right),
 --     a, r, g, b (bottom left) }   -- -1000 stands for 255
 SPRITES = {
-  -- Screen-fade halos: a glimmer rising from the floor as the shop goes dark, and one fading
-  -- from the ceiling as it lights up again. Plain gradients until the halo pictures exist
-  -- (media/scrconv_halo_dark.png, media/scrconv_halo_light.png, 800x600 with alpha).
-  scrconv_halo_dark  = { "", 800, 600,  0, 255, 200, 110,  0, 255, 200, 110,
-                                       110, 255, 200, 110,  110, 255, 200, 110 },
-  scrconv_halo_light = { "", 800, 600,  90, 255, 240, 200,  90, 255, 240, 200,
-                                       0, 255, 240, 200,  0, 255, 240, 200 },
+  -- Screen-fade halos, whole-screen pictures drawn over the fading tile.
+  scrconv_halo_dark  = { "scrconv_halo_dark", 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 },
+  scrconv_halo_light = { "scrconv_halo_light", 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 },
 }
 
 -- Screen fades (the tiles themselves are made at the screen's size, not described here).
