@@ -10,6 +10,7 @@
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "engine/video.h"
+#include "engine/window.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
 
@@ -79,6 +80,7 @@ bool StartModules() {
     if (INP_Init() != 1) return false;
     ACT_InitAll();
     SND_Init();
+    WIN_Init();
     return true;
 }
 
