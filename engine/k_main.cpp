@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/font.h"
+#include "engine/gui_static.h"
+#include "engine/gui_tables.h"
 #include "engine/ini.h"
 #include "engine/input.h"
 #include "engine/input_actions.h"
@@ -79,12 +82,16 @@ bool StartModules() {
     if (INP_Init() != 1) return false;
     ACT_InitAll();
     SND_Init();
+    FNT_Init();
+    GUI_Init();  // the control tables, then the static tables
     return true;
 }
 
 void ReleaseModules() {
     VID_Destroy();
     SND_Destroy();
+    FNT_Close();
+    GUI_Close();
 }
 
 int CallFrame(int (*callback)()) { return callback ? callback() : 1; }
@@ -157,6 +164,7 @@ bool K_FrameFunc() {
     TIME_Update();
     RND_Tick();
     INP_Update();
+    GUI_STATIC_Update();
     SND_Update();
     LOG_AddTime();
     if (!g_hge->Gfx_BeginScene()) return true;
