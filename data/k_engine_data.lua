@@ -7,6 +7,10 @@
 --                         1 looped sample and 2 music module (both in the music volume group)
 --   TEXTURES              texture name -> picture file, loaded with the first sprite that uses it
 --   SPRITES               sprite name -> description list (below)
+--   FONTS                 bitmap fonts by name: glyph sprite, advances, kernings and the UTF-16
+--                         character map; made by the media build and added at the end of this file
+--   gui, gui_ld           control descriptions: the shared looks (gui) and the placed controls
+--                         that name them (gui_ld), one subtable per kind (BUTTONS, ...)
 
 version = {
   DATA = {
@@ -154,3 +158,54 @@ TEXTURES = {
 --     a, r, g, b (bottom left) }   -- -1000 stands for 255
 SPRITES = {
 }
+
+-- Controls. Shared looks, gui.BUTTONS[name] = {
+--   caption centre x, y idle; x, y hover; x, y pressed (from the top-left corner),
+--   ms per frame: hover running back, hover, release, press; hover frames, press frames,
+--   hit rectangle x, y, w, h; normal sprite (frame 0 idle, then the hover frames), pressed sprite,
+--   cover effect, uncover effect ("" or missing: none), four effect drawing modes }
+-- The sheets come from the media build: a row of idle + 3 hover frames over a row of 2 press frames.
+-- The glow comes up quickly and fades back a little slower; the hit rectangle leaves out the
+-- rounded corners; pressed captions sit one pixel lower and to the right.
+gui = {
+  BUTTONS = {
+    button_main = { 100, 26, 100, 26, 101, 27, 60, 40, 40, 40, 4, 2, 4, 4, 192, 44,
+                    "button_main", "button_main_pressed" },
+    button_small = { 60, 18, 60, 18, 61, 19, 60, 40, 40, 40, 4, 2, 3, 3, 114, 30,
+                     "button_small", "button_small_pressed" },
+  },
+}
+
+-- Placed controls, gui_ld.BUTTONS[name] = {
+--   shared look, x, y, anchor (0: x, y is the centre, else the top-left corner), caption,
+--   fonts idle, hover, pressed, visible, particle systems: always, while covered, at each press }
+gui_ld = {
+  BUTTONS = {
+    -- The main menu's column, centred under the title; changing the player sits in the corner.
+    mm_play          = { "button_main", 400, 250, 0, "Play",        "font_main", "font_main", "font_main", true },
+    mm_trophies      = { "button_main", 400, 310, 0, "Trophies",    "font_main", "font_main", "font_main", true },
+    mm_options       = { "button_main", 400, 370, 0, "Options",     "font_main", "font_main", "font_main", true },
+    mm_high_scores   = { "button_main", 400, 430, 0, "High scores", "font_main", "font_main", "font_main", true },
+    mm_help          = { "button_main", 400, 490, 0, "Help",        "font_main", "font_main", "font_main", true },
+    mm_exit          = { "button_main", 400, 550, 0, "Exit",        "font_main", "font_main", "font_main", true },
+    mm_change_player = { "button_small", 80, 570, 0, "Change player",
+                         "font_small", "font_small", "font_small", true },
+  },
+}
+
+FONTS = {}
+
+-- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to
+-- the tables above, leaving any entry written here by hand alone. Without the generated file
+-- (media not built) the engine data still loads and the fonts are simply missing.
+do
+  local ok, generated = pcall(dofile, "media/fonts.lua")
+  if ok and type(generated) == "table" then
+    for _, name in ipairs({ "TEXTURES", "SPRITES", "FONTS" }) do
+      local into = _G[name]
+      for key, value in pairs(generated[name] or {}) do
+        if into[key] == nil then into[key] = value end
+      end
+    end
+  end
+end

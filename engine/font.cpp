@@ -428,23 +428,31 @@ int FNT_Utf8ToUtf16(const char* text, char16_t* out, int capacity) {
         if (c < 0x80) {
             point = c;
         } else if (c >= 0xC2 && c <= 0xDF) {
-            if (continuation(s[1])) point = (c & 0x1Fu) << 6 | (s[1] & 0x3Fu), length = 2;
+            if (continuation(s[1])) {
+                point = (c & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+                length = 2;
+            }
         } else if (c >= 0xE0 && c <= 0xEF) {
             // Second-byte ranges shut out overlong forms (E0) and UTF-16 surrogates (ED).
             unsigned char low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
             if (s[1] >= low && s[1] <= high) {
                 length = 2;
-                if (continuation(s[2])) point = (c & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu), length = 3;
+                if (continuation(s[2])) {
+                    point = (c & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+                    length = 3;
+                }
             }
         } else if (c >= 0xF0 && c <= 0xF4) {
+            // Likewise overlong forms (F0) and points above U+10FFFF (F4).
             unsigned char low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
             if (s[1] >= low && s[1] <= high) {
                 length = 2;
                 if (continuation(s[2])) {
                     length = 3;
-                    if (continuation(s[3]))
-                        point = (c & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu),
+                    if (continuation(s[3])) {
+                        point = (c & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
                         length = 4;
+                    }
                 }
             }
         }

@@ -125,10 +125,10 @@ void KGuiButton::InputStep() {
     covered_ = false;
     bool over = IsPointerIn(values_[kHitX], values_[kHitY], values_[kHitW], values_[kHitH]);
     bool down = action_ >= 0 && ACT_IsDown(action_);
+    // A hold that began elsewhere is remembered, so dragging it over the button only hovers.
     if (down && !latched_) {
         latched_ = true;
         startedOver_ = over;
-        if (!over) down = false;  // a hold that began elsewhere neither hovers nor presses here
     }
     if (over) {
         covered_ = true;

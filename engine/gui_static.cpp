@@ -145,9 +145,8 @@ bool ReadTextList(lua_State* L, const std::string& key) {
 
 // For each key of table.STATIC, the numbers of its first list, until one is missing.
 template <class Add>
-int ReadNumbers(lua_State* L, const char* table, int& keys, Add add) {
+void ReadNumbers(lua_State* L, const char* table, int& keys, Add add) {
     keys = 0;
-    int count = 0;
     std::string key;
     for (bool cont = false;; cont = true) {
         INI_NextSubKey(key, table, "STATIC", cont);
@@ -161,7 +160,7 @@ int ReadNumbers(lua_State* L, const char* table, int& keys, Add add) {
                 for (int n = 1;; ++n) {
                     lua_rawgeti(L, -1, n);
                     bool number = lua_type(L, -1) == LUA_TNUMBER;
-                    if (number) count += add(EntryName(key, n - 1), L) ? 1 : 0;
+                    if (number) add(EntryName(key, n - 1), L);
                     lua_pop(L, 1);
                     if (!number) break;
                 }
@@ -169,7 +168,6 @@ int ReadNumbers(lua_State* L, const char* table, int& keys, Add add) {
         }
         lua_settop(L, top);
     }
-    return count;
 }
 
 }  // namespace
@@ -199,20 +197,16 @@ int GUI_STATIC_Init() {
 
     int longKeys = 0;
     ReadNumbers(L, "gui_static_long", longKeys, [](const std::string& name, lua_State* S) {
-        if (g_static.longCount >= kGuiStaticEntries) return false;
-        StaticLong& entry = g_static.longs[g_static.longCount++];
-        entry = {true, name, static_cast<std::int32_t>(lua_tointeger(S, -1))};
-        return true;
+        if (g_static.longCount >= kGuiStaticEntries) return;
+        g_static.longs[g_static.longCount++] = {true, name, static_cast<std::int32_t>(lua_tointeger(S, -1))};
     });
     LOG_Print(LOG_INFO, kTag, kFunc, "%i (%i different) gui static longs has been loaded", g_static.longCount,
               longKeys);
 
     int doubleKeys = 0;
     ReadNumbers(L, "gui_static_double", doubleKeys, [](const std::string& name, lua_State* S) {
-        if (g_static.doubleCount >= kGuiStaticEntries) return false;
-        StaticDouble& entry = g_static.doubles[g_static.doubleCount++];
-        entry = {true, name, lua_tonumber(S, -1)};
-        return true;
+        if (g_static.doubleCount >= kGuiStaticEntries) return;
+        g_static.doubles[g_static.doubleCount++] = {true, name, lua_tonumber(S, -1)};
     });
     LOG_Print(LOG_INFO, kTag, kFunc, "%i (%i different) gui static doubles has been loaded", g_static.doubleCount,
               doubleKeys);
