@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/input_actions.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "engine/video.h"
@@ -155,6 +156,7 @@ bool K_Open() {
 
 bool K_FrameFunc() {
     TIME_Update();
+    VID_UpdateAutoPS();
     RND_Tick();
     INP_Update();
     SND_Update();
