@@ -8,7 +8,7 @@ TPsGroup::~TPsGroup() { Clear(); }
 TPsGroup::Slot* TPsGroup::Started(int slot) {
     if (slot < 0 || slot >= kSlots) return nullptr;
     Slot& s = slots_[slot];
-    return s.used && !s.pending ? &s : nullptr;
+    return s.used && !s.pending && !s.dormant ? &s : nullptr;
 }
 
 bool TPsGroup::Launch(Slot& slot, const char* name) {
@@ -38,8 +38,8 @@ int TPsGroup::Add(const char* name, int x, int y, bool autoUpdate) {
         if (!Launch(s, name)) return -1;
     } else {
         s.pending = true;
-        s.name = name;
     }
+    s.name = name;
     s.used = true;
     slots_[free] = s;
     return free;
@@ -52,6 +52,15 @@ int TPsGroup::AddWithFX(const char* name, const char* effectName, int x, int y, 
 }
 
 void TPsGroup::Start(int slot, float x, float y) {
+    if (slot >= 0 && slot < kSlots && slots_[slot].used && slots_[slot].dormant) {
+        // A system the group stopped and freed comes back under the same slot.
+        Slot& d = slots_[slot];
+        d.x = static_cast<int>(x);
+        d.y = static_cast<int>(y);
+        if (Launch(d, d.name.c_str()))
+            d.dormant = false;
+        return;
+    }
     if (Slot* s = Started(slot)) {
         VID_StartPS(s->handle, x, y);
         s->stoppedByGroup = false;
@@ -72,7 +81,7 @@ void TPsGroup::Move(int slot, float x, float y, bool moveParticles) {
 
 void TPsGroup::Update() {
     for (Slot& s : slots_) {
-        if (!s.used) continue;
+        if (!s.used || s.dormant) continue;
         if (s.pending) {
             s.waited += g_frameDelta;
             if (s.waited > s.delay) {
@@ -87,21 +96,28 @@ void TPsGroup::Update() {
             s.stoppedByGroup = true;
         }
         if (VID_IsLivePS(s.handle)) continue;
-        if (VID_IsLifeTimeOverPS(s.handle) || s.stoppedByGroup) {
+        if (VID_IsLifeTimeOverPS(s.handle)) {
             VID_DeletePS(s.handle);
             s = Slot{};
+        } else if (s.stoppedByGroup) {
+            // Stopped by its owner and died out: the live system is freed (an endless one would
+            // otherwise hold it for ever), the slot kept so that the owner can start it again.
+            VID_DeletePS(s.handle);
+            s.handle = -1;
+            s.dormant = true;
+            s.stoppedByGroup = false;
         }
     }
 }
 
 void TPsGroup::Draw() {
     for (const Slot& s : slots_)
-        if (s.used && !s.pending) VID_DrawPS(s.handle, -1000, -1000);
+        if (s.used && !s.pending && !s.dormant) VID_DrawPS(s.handle, -1000, -1000);
 }
 
 void TPsGroup::Clear() {
     for (Slot& s : slots_) {
-        if (s.used && !s.pending) VID_DeletePS(s.handle);
+        if (s.used && !s.pending && !s.dormant) VID_DeletePS(s.handle);
         s = Slot{};
     }
 }

@@ -36,6 +36,7 @@ private:
         bool autoUpdate = true;
         bool stoppedByGroup = false;
         bool pending = false;  // waiting for its start delay
+        bool dormant = false;  // stopped by the owner and freed; Start brings it back
         int waited = 0;
         int delay = 0;
         int x = 0, y = 0;

@@ -182,7 +182,7 @@ TEST_F(PsGroupTest, ASystemWhoseLifetimeIsOverIsFreedOnceItsParticlesAreGone) {
     EXPECT_EQ(group->Add("run", 0, 0, true), 0);
 }
 
-TEST_F(PsGroupTest, AnEndlessSystemStoppedThroughTheGroupIsFreed) {
+TEST_F(PsGroupTest, AnEndlessSystemStoppedThroughTheGroupIsFreedAndCanStartAgain) {
     ASSERT_EQ(group->Add("run", 0, 0, true), 0);
     Frames(5);
     group->Stop(0, false);
@@ -190,9 +190,15 @@ TEST_F(PsGroupTest, AnEndlessSystemStoppedThroughTheGroupIsFreed) {
     EXPECT_TRUE(Exists(0)) << "its particles still live";
     EXPECT_GT(Drawn(), 0u);
     Frames(40);
-    EXPECT_FALSE(Exists(0));
+    EXPECT_FALSE(Exists(0)) << "the live system is freed";
     EXPECT_EQ(Drawn(), 0u);
-    EXPECT_EQ(group->Add("run", 0, 0, true), 0) << "the slot is free again";
+    EXPECT_EQ(group->Add("run", 0, 0, true), 1) << "the owner keeps its slot";
+    // A button's cover particles: stopped at once, started again on every hover.
+    group->Start(0, 10, 10);
+    Frames(5);
+    EXPECT_GT(Drawn(), 0u) << "the slot's system comes back";
+    group->Clear();
+    EXPECT_EQ(group->Add("run", 0, 0, true), 0) << "clearing frees every slot";
 }
 
 TEST_F(PsGroupTest, AStoppedSystemStartedAgainBeforeItIsOverStays) {
