@@ -72,6 +72,16 @@ FX = {
     stopflags = 1, lifetime = 400, pos = {0, 0, 0, 0},
     color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
   },
+  -- The halos over those fades: the dark one gathers while the picture goes, the light one
+  -- lets go as the picture comes back.
+  SCRCONV_HALO_DARK = {
+    stopflags = 1, lifetime = 400,
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 250, 255, 255}},
+  },
+  SCRCONV_HALO_LIGHT = {
+    stopflags = 1, lifetime = 400,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
+  },
 
   -- General purpose, for anything that comes, goes or calls for attention.
   appear = {
@@ -157,6 +167,8 @@ TEXTURES = {
   spell_icons = "media/spell_icons.png",  -- 4 frames of 48x48
   device_orb = "media/device_orb.png",
   portraits = "media/portraits.png",      -- 4 frames of 72x72
+  scrconv_halo_dark = "media/scrconv_halo_dark.png",   -- 800x600
+  scrconv_halo_light = "media/scrconv_halo_light.png", -- 800x600
 }
 
 -- SPRITES["name"] = one of two forms.
@@ -172,6 +184,20 @@ TEXTURES = {
 --   { "", w, h, a, r, g, b (top left), a, r, g, b (top right), a, r, g, b (bottom right),
 --     a, r, g, b (bottom left) }   -- -1000 stands for 255
 SPRITES = {
+  -- Screen-fade halos, whole-screen pictures drawn over the fading tile.
+  scrconv_halo_dark  = { "scrconv_halo_dark", 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 },
+  scrconv_halo_light = { "scrconv_halo_light", 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 },
+}
+
+-- Screen fades (the tiles themselves are made at the screen's size, not described here).
+-- scrconv.DATA.halo: up to 10 halos, each { dark sprite, light sprite, dark effect, light effect };
+-- the list ends at the first entry that misses a field or whose sprites don't load.
+scrconv = {
+  DATA = {
+    halo = {
+      { "scrconv_halo_dark", "scrconv_halo_light", "SCRCONV_HALO_DARK", "SCRCONV_HALO_LIGHT" },
+    },
+  },
 }
 
 FONTS = {}

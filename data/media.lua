@@ -105,6 +105,23 @@ picture "bg_shop" {
   },
 }
 
+-- Screen fades: drawn over the fading tile. Going dark, gold closes in from the edges with a
+-- few glints; coming back to light, a warm glow opens from the middle.
+picture "scrconv_halo_dark" {
+  w = 800, h = 600,
+  layers = {
+    { "radial", stops = { { 0, "#e8b84a00" }, { 0.55, "#e8b84a00" }, { 1, "#e8b84ab0" } }, r = 0.65 },
+    { "stars", count = 36, seed = 7, color = P.gold_light, size = 2 },
+  },
+}
+
+picture "scrconv_halo_light" {
+  w = 800, h = 600,
+  layers = {
+    { "radial", stops = { { 0, "#fff2d6c0" }, { 0.5, "#fff2d650" }, { 1, "#fff2d600" } }, r = 0.6 },
+  },
+}
+
 -- Field -----------------------------------------------------------------------------------------
 
 -- Frame order is the element colours' order: red, orange, yellow, green, blue, purple.

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/input_actions.h"
 #include "engine/log.h"
+#include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "engine/video.h"
@@ -79,6 +80,7 @@ bool StartModules() {
     if (INP_Init() != 1) return false;
     ACT_InitAll();
     SND_Init();
+    SCRCONV_Init();
     return true;
 }
 
@@ -158,11 +160,13 @@ bool K_FrameFunc() {
     RND_Tick();
     INP_Update();
     SND_Update();
+    SCRCONV_Update();
     LOG_AddTime();
     if (!g_hge->Gfx_BeginScene()) return true;
     for (auto callback : {g_gameCallbacks.OnPreFrame, g_gameCallbacks.OnFrame, g_gameCallbacks.OnPostFrame}) {
         if (CallFrame(callback) != 1 || g_quitRequest) return true;
     }
+    SCRCONV_Draw();
     VID_UpdateStats();
     g_hge->Gfx_EndScene();
     return false;

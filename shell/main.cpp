@@ -1,5 +1,5 @@
 // The program's entry: finds the data folder, makes it the working folder (the engine and the
-// game read their data from there) and runs the game.
+// game read their data from there), puts the screens of this build together and runs the game.
 #include <unistd.h>
 
 #include <climits>
@@ -7,7 +7,9 @@
 #include <string>
 
 #include "platform/os_services.h"
+#include "play/t_game.h"
 #include "shell/game_entry.h"
+#include "shell/modul_manager.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ bool EnterDataFolder() {
     return false;
 }
 
+// The screens this build holds. Level play comes first until the intro and the main menu exist.
+void RegisterScreens() {
+    g_gameSteps.registerScreens = [](T_ModulManager& manager) { manager.RegisterModule(kScreenGame, T_Game::Create); };
+    g_gameSteps.firstScreen = kScreenGame;
+}
+
 }  // namespace
 
 int main() {
@@ -37,5 +45,6 @@ int main() {
         std::fprintf(stderr, "Glimmerhold: can't find the game data (k_engine_data.lua)\n");
         return 1;
     }
+    RegisterScreens();
     return Game_Run();
 }

@@ -1,0 +1,234 @@
+#include "play/t_game.h"
+
+#include "engine/config.h"
+#include "engine/scrconv.h"
+#include "engine/sound.h"
+#include "platform/hge_service.h"
+#include "platform/os_services.h"
+#include "shell/profile.h"
+#include "shell/script_fiber.h"
+
+T_Game* T_Game::m_ptr = nullptr;
+bool T_Game::exitAsked_ = false;
+
+namespace {
+
+constexpr int kNotGiven = -1000;
+constexpr int kNoGuid = 0;
+constexpr int kHalo = 0;
+
+void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }
+
+}  // namespace
+
+ORB_Error::ORB_Error(std::string className, std::string function, std::string message)
+    : className_(std::move(className)), function_(std::move(function)), message_(std::move(message)) {
+    text_ = className_ + "." + function_ + ": " + message_;
+}
+
+std::unique_ptr<T_Modul> T_Game::Create(int /*param*/) {
+    std::unique_ptr<T_Game> game(new T_Game());
+    game->StartLevel();
+    return game;
+}
+
+T_Game& T_Game::Instance() {
+    if (!m_ptr) throw ORB_Error("T_Game", "Instance", "m_ptr == NULL");
+    return *m_ptr;
+}
+
+T_Game::T_Game() {
+    m_ptr = this;
+    exitAsked_ = false;
+    // The entries reach the screen through Instance: the fibers outlive no T_Game, and a script
+    // that outlived one would fail loudly instead of touching a dead screen.
+    startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
+    endFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelEndFiber(); }, kFiberStackBytes);
+}
+
+T_Game::~T_Game() {
+    if (m_ptr == this) m_ptr = nullptr;
+    // The level's modules are released here as they join level play, in this order: the
+    // collected bonuses, the tasks' display, the field, the patience timer, the customer, the
+    // device offers.
+
+    // A script suspended in the middle of a pass is unwound here: what it holds is destroyed.
+    // Its locals must not reach for Instance() while they go, there is none any more.
+    startFiber_.reset();
+    endFiber_.reset();
+}
+
+void T_Game::StartLevel() {
+    LoadLevel();
+    state_ = GameState::LevelStart;
+    TProfile* profile = Profiles_GetActive();
+    if (profile->saved_game != 0) {
+        // A file that doesn't read whole leaves the level as it was just loaded.
+        if (os::FileExists(SavedGamePath()) && ReadSavedGame()) state_ = GameState::ResumeFadeIn;
+        profile->saved_game = 0;
+    }
+}
+
+std::string T_Game::SavedGamePath() {
+    return g_userDataDir + "/" + ProfileFileStem(Profiles_GetActive()->name) + ".sav";
+}
+
+void T_Game::Yield() { ScriptFiber::Yield(); }
+
+void T_Game::LevelStartFiber() {
+    for (;;) {
+        LevelStartPass();
+        Yield();  // resumed when the state is LevelStart again: the next level
+    }
+}
+
+void T_Game::LevelEndFiber() {
+    for (;;) {
+        LevelEndPass();
+        Yield();
+    }
+}
+
+void T_Game::LevelStartPass() { state_ = GameState::Play; }
+
+void T_Game::LevelEndPass() {
+    state_ = GameState::LevelStart;
+    clearScreen_ = true;
+}
+
+void T_Game::Render() {
+    if (!g_hge) return;
+    g_hge->Gfx_Clear(0);
+    clearScreen_ = false;
+}
+
+void T_Game::Run() {
+    RefreshHud();
+    TProfile* profile = Profiles_GetActive();
+    switch (state_) {
+    case GameState::ResumeFadeIn:
+        // A resumed game comes in with "screen_out", not "screen_in".
+        if (StartFade(false, "screen_out")) state_ = GameState::ResumeWait;
+        break;
+    case GameState::ResumeWait:
+        if (!SCRCONV_IsFadingLight()) {
+            state_ = GameState::Play;
+            profile->return_module = kScreenGame;
+            ShowIngameMenu();  // a resumed game starts paused
+        }
+        break;
+    case GameState::TrophyFadeOut:
+        if (StartFade(true, "screen_out")) state_ = GameState::TrophyWait;
+        break;
+    case GameState::TrophyWait:
+        if (!SCRCONV_IsFadingDark()) {
+            profile->return_module = kScreenGame;
+            // The trophies screen changes back to return_module; until then this one doesn't run.
+            Request(ModulRequest::Change, kScreenTrophies, 0);
+            state_ = GameState::TrophyFadeIn;
+        }
+        break;
+    case GameState::TrophyFadeIn:
+        if (StartFade(false, "screen_in")) state_ = GameState::TrophyReturn;
+        break;
+    case GameState::TrophyReturn:
+        Render();
+        if (!SCRCONV_IsFadingLight()) {
+            if (!levelMusic_.empty()) SND_PlayMusic(levelMusic_.c_str(), kNotGiven, kNotGiven);
+            state_ = savedState_;
+        }
+        return;
+    default:
+        RunLevel();
+        break;
+    }
+    Render();
+}
+
+void T_Game::RunLevel() {
+    if (CheckTrophies()) return;  // the visit's fade starts next frame
+    if (IsDialogOpen()) UpdateDialog();
+    switch (state_) {
+    case GameState::LevelStart: startFiber_->Resume(); break;
+    case GameState::LevelEnd: endFiber_->Resume(); break;
+    case GameState::Play:
+        if (!IsDialogOpen()) UpdatePlay();
+        break;
+    default: break;
+    }
+    if (state_ == GameState::LeaveToMenu) ContinueLeave();
+}
+
+void T_Game::ContinueLeave() {
+    if (!leaveFadeStarted_) {
+        // Left while another transition plays (the entry's fade to light): the fade to dark
+        // waits for it, and the screens change only after that fade.
+        leaveFadeStarted_ = StartFade(true, "screen_out");
+        return;
+    }
+    if (SCRCONV_IsFadingDark() || leaveRequested_) return;
+    leaveRequested_ = true;
+    Request(ModulRequest::Delete, kScreenGame, 0);
+    Request(ModulRequest::Create, kScreenMainMenu, 0);
+    Request(ModulRequest::Change, kScreenMainMenu, 0);
+}
+
+bool T_Game::StartFade(bool toDark, const char* sound) {
+    if (SCRCONV_IsFadingDark() || SCRCONV_IsFadingLight()) return false;
+    SCRCONV_SetHalo(kHalo);
+    if (toDark)
+        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
+    else
+        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
+    SND_Play(sound, kNotGiven);
+    return true;
+}
+
+bool T_Game::OnExit() {
+    if (IsDialogOpen()) {
+        if (IsExitQuestionOpen() || exitAsked_) {
+            SaveGame();
+            return true;
+        }
+        AttachExitQuestion();
+        exitAsked_ = true;
+        return false;
+    }
+    if (!ShowExitQuestion()) {
+        // Nothing to ask with: the close request is the answer.
+        SaveGame();
+        return true;
+    }
+    exitAsked_ = true;
+    return false;
+}
+
+void T_Game::OnExitAnswer(int result, void* /*data*/) {
+    exitAsked_ = false;
+    if (result != kDialogResultYes) return;
+    SaveGame();
+    g_quitCode = 1;
+    g_quitRequest = true;
+}
+
+void T_Game::OnIngameResult(int result, void* /*data*/) {
+    if (result != kDialogResultYes) {
+        RestoreTargetCursor();
+        return;
+    }
+    SaveGame();
+    state_ = GameState::LeaveToMenu;
+    leaveRequested_ = false;
+    leaveFadeStarted_ = StartFade(true, "screen_out");
+}
+
+void T_Game::OnFocusLost() {
+    if (IsDialogOpen()) return;
+    Profiles_GetActive()->return_module = kScreenGame;
+    ShowIngameMenu();
+}
+
+void T_Game::StartTrophyVisit() {
+    savedState_ = state_;
+    state_ = GameState::TrophyFadeOut;
+}
