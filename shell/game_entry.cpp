@@ -14,6 +14,7 @@
 #include "platform/fiber.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
+#include "play/element_factory.h"
 #include "shell/hot_keys.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
@@ -163,7 +164,8 @@ int Game_Init() {
         g_hge->System_SetStateBool(HGE_DONTSUSPEND, true);
         g_mainFiber = Fiber_ConvertThread();
         Step(g_gameSteps.showMenuCursor);
-        Step(g_gameSteps.registerCreators);
+        RegisterElementCreators();
+        // The bonus creators follow the element creators here.
         Step(g_gameSteps.loadOptions);
         if (g_gameSteps.registerScreens) g_gameSteps.registerScreens(g_modulManager);
         g_modulManager.PushRequest({ModulRequest::Create, g_gameSteps.firstScreen, 0});
