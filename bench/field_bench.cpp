@@ -34,7 +34,9 @@ private:
 
 class RandomPieces : public TRefillSource {
 public:
-    std::unique_ptr<TElement> Respawn(bool) override { return std::make_unique<Piece>(1 + static_cast<int>(rng() % 6)); }
+    std::unique_ptr<TElement> Respawn(bool) override {
+        return std::make_unique<Piece>(1 + static_cast<int>(rng() % 6));
+    }
     void Tick(int) override {}
     std::unique_ptr<TBonus> RespawnBonus(bool) override { return nullptr; }
     std::mt19937 rng{7};

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "engine/fx.h"
+#include "play/bonus.h"
 #include "shell/color.h"
-
-class TBonus;
-class TSprite;
-class TFxSprite;
-class TFxEffect;
+#include "shell/fx_object.h"
+#include "shell/sprite_object.h"
 
 // Element types: the factory's keys.
 enum ElementType : int { kElementBasic = 0, kElementBox = 1, kElementStone = 2, kElementBorder = 3 };

@@ -153,7 +153,8 @@ void TCell::OnEvent(int kind, int param) {
 
 void TCell::PutElement(std::unique_ptr<TElement> element, int x, int y) {
     if (sentinel_) {
-        if (element) LOG_Print(LOG_WARNING, kTag, "PutElement", "element for cell (%i, %i) outside the field deleted", x, y);
+        if (element)
+            LOG_Print(LOG_WARNING, kTag, "PutElement", "element for cell (%i, %i) outside the field deleted", x, y);
         return;
     }
     if (element.get() != element_.get()) element_ = std::move(element);

@@ -12,8 +12,6 @@
 #include "play/field_event.h"
 
 class LuaValue;
-class TBonus;
-class TFxEffect;
 
 constexpr int kFieldMaxColumns = 15;
 constexpr int kFieldMaxRows = 12;

@@ -332,7 +332,9 @@ TEST_F(ElementsTest, BoxAnswersEachKind) {
         auto* box = dynamic_cast<TElementBox*>(Make(kElementBox, kNoColour, c.hits));
         bool destroyed = Send(c.kind, c.param);
         EXPECT_EQ(destroyed, c.destroyed) << c.kind << " hits " << c.hits;
-        if (!destroyed) EXPECT_EQ(box->GetHits(), c.hitsAfter) << c.kind;
+        if (!destroyed) {
+            EXPECT_EQ(box->GetHits(), c.hitsAfter) << c.kind;
+        }
         EXPECT_EQ(host.ParticlesNamed("spell_destroyer"), c.spellParticles) << c.kind;
     }
 }
@@ -357,16 +359,18 @@ TEST_F(ElementsTest, TheFirstBoxAndStoneToAppearMarkTheirTipAnchors) {
         int type;
         TipAnchor anchor;
         const char* particles;
-    } const cases[] = {{kElementBox, kTipAnchorBox, "box_added"}, {kElementStone, kTipAnchorStone, "stone_added"}};
+        CellPos first, second;
+    } const cases[] = {{kElementBox, kTipAnchorBox, "box_added", {2, 0}, {1, 1}},
+                       {kElementStone, kTipAnchorStone, "stone_added", {0, 2}, {2, 2}}};
     for (const Case& c : cases) {
-        GameField::CellAt(2, 0).PutElement(ElementFactory::Create(c.type, kNoColour, 1), 2, 0);
-        GameField::CellAt(2, 0).OnEvent(FieldEvent::Appeared, 0);
-        EXPECT_EQ(host.anchors[c.anchor], (CellPos{2, 0}));
-        EXPECT_TRUE(GameField::CellAt(2, 0).IsBusy());
-        EXPECT_EQ(host.ParticlesNamed(c.particles), 1);
-        Make(c.type, kNoColour, 1);
-        GameField::CellAt(kX, kY).OnEvent(FieldEvent::Appeared, 0);
-        EXPECT_EQ(host.anchors[c.anchor], (CellPos{2, 0})) << "the first one stays";
+        for (const CellPos& at : {c.first, c.second}) {
+            TCell& cell = GameField::CellAt(at.x, at.y);
+            cell.PutElement(ElementFactory::Create(c.type, kNoColour, 1), at.x, at.y);
+            cell.OnEvent(FieldEvent::Appeared, 0);
+            EXPECT_TRUE(cell.IsBusy());
+            EXPECT_EQ(host.anchors[c.anchor], c.first) << "the first one stays";
+        }
+        EXPECT_EQ(host.ParticlesNamed(c.particles), 2);
     }
 }
 

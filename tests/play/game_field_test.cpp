@@ -224,15 +224,14 @@ TEST_F(GameFieldTest, FlushDeliversWaveAfterWave) {
 TEST_F(GameFieldTest, AFlushCalledFromInsideAFlushLeavesTheEventsToIt) {
     Field(2, 1);
     Put(0, 0, Basic(1));
-    GameField::CellAt(0, 0).SetBonus(std::make_unique<TestBonus>(true, 1000,
-                                                                  [](TestBonus&, int kind, int) {
-                                                                      if (kind == FieldEvent::Collected) {
-                                                                          GameField::PostEvent(FieldEvent::Destroyed, 0, 1, 0);
-                                                                          GameField::FlushEvents();
-                                                                      }
-                                                                      return true;
-                                                                  }),
-                                     0, 0);
+    auto reaction = [](TestBonus&, int kind, int) {
+        if (kind == FieldEvent::Collected) {
+            GameField::PostEvent(FieldEvent::Destroyed, 0, 1, 0);
+            GameField::FlushEvents();
+        }
+        return true;
+    };
+    GameField::CellAt(0, 0).SetBonus(std::make_unique<TestBonus>(true, 1000, reaction), 0, 0);
     Put(1, 0, Basic(2));
     int second = At(1, 0)->id;
     GameField::PostEvent(FieldEvent::Collected, 1, 0, 0);
@@ -456,6 +455,7 @@ protected:
         snd = std::make_unique<RecordingSound>();
         SetSoundFactory([this] { return snd.get(); });
         ASSERT_EQ(SND_Init(), 1);
+        SND_LoadAll(SND_SAMPLE);
     }
     void TearDown() override {
         SND_Destroy();

@@ -41,9 +41,11 @@ FX = {
   random_element_appear = { stopflags = 1, lifetime = 200, pos = { 0, 0, 0, 0 } },
   box_appear = { stopflags = 1, lifetime = 200, pos = { 0, 0, 0, 0 } },
   stone_appear = { stopflags = 1, lifetime = 200, pos = { 0, 0, 0, 0 } },
-  element_recolor_1 = { stopflags = 1, lifetime = 300, angle = { type = 1, param = 0, data = { 0, 0, 0, 300, 90, 90 } } },
+  element_recolor_1 = { stopflags = 1, lifetime = 300,
+                        angle = { type = 1, param = 0, data = { 0, 0, 0, 300, 90, 90 } } },
   element_recolor_2 = { stopflags = 1, lifetime = 300 },
-  element_flash = { stopflags = 1, lifetime = 300, color_a = { type = 1, param = 0, data = { 0, 255, 255, 300, 0, 0 } } },
+  element_flash = { stopflags = 1, lifetime = 300,
+                    color_a = { type = 1, param = 0, data = { 0, 255, 255, 300, 0, 0 } } },
   bonus_colordestroyer = { stopflags = 1, lifetime = 300 },
   tinted = { stopflags = 1, lifetime = 300, pos = { 0, -120, 0, 0 },
              color_a = { type = 1, param = 0, data = { 0, 128, 128 } } },
@@ -55,7 +57,9 @@ TEXTURES = { atlas = "atlas.png" }
 SPRITES = {}
 local function cell(x) return { "atlas", x, 0, 40, 40, 1, "", 0, 0, 0, "", -1001, -1001 } end
 for k = 1, 6 do SPRITES["element_" .. k] = cell(40 * (k - 1)) end
-for s = 0, 5 do SPRITES["element_flash_" .. s] = { "atlas", 0, 40, 40, 40, 1, "", 0, 0, 0, "element_flash", -1001, -1001 } end
+for s = 0, 5 do
+  SPRITES["element_flash_" .. s] = { "atlas", 0, 40, 40, 40, 1, "", 0, 0, 0, "element_flash", -1001, -1001 }
+end
 for h = 1, 5 do
   SPRITES["bonus_box_" .. h] = cell(40 * (h - 1))
   for k = 1, 5 do SPRITES["particle_box_" .. h .. "_" .. k] = cell(0) end
