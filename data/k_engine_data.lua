@@ -8,6 +8,9 @@
 --   TEXTURES              texture name -> picture file, loaded with the first sprite that uses it
 --   SPRITES               sprite name -> description list (below)
 --   FONTS                 bitmap fonts; the generated fonts are added by the last block
+--   windows_res           resource windows: named sets of window pieces, each a sprite with hit shapes
+--   windows_sd            described windows: pieces of one resource window placed at offsets, the
+--                         start point and whether the player may drag the window (see the windows section)
 
 version = {
   DATA = {
@@ -250,6 +253,7 @@ TEXTURES = {
   portraits = "media/portraits.png",      -- 4 frames of 72x72
   scrconv_halo_dark = "media/scrconv_halo_dark.png",   -- 800x600
   scrconv_halo_light = "media/scrconv_halo_light.png", -- 800x600
+  win_tile = "media/win_tile.png",    -- 128x128 plain window face, tiles without seams
   element_flash = "media/element_flash.png", -- 6 frames of 40x40, by shape index
   boxes = "media/boxes.png",              -- 5 frames of 40x40: 1 to 5 hits left
   rock = "media/rock.png",                -- 40x40
@@ -273,6 +277,16 @@ SPRITES = {
   -- Screen-fade halos, whole-screen pictures drawn over the fading tile.
   scrconv_halo_dark  = { "scrconv_halo_dark", 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 },
   scrconv_halo_light = { "scrconv_halo_light", 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 },
+  -- Window pieces: the corners and edges of the frame, and the face.
+  win_frame_leftup    = { "win_frame",  0,  0, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_up        = { "win_frame", 32,  0, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_rightup   = { "win_frame", 64,  0, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_left      = { "win_frame",  0, 32, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_right     = { "win_frame", 64, 32, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_leftdown  = { "win_frame",  0, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_down      = { "win_frame", 32, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_frame_rightdown = { "win_frame", 64, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
+  win_face            = { "win_tile",   0,  0, 128, 128, 1, "", 0, 0, 0, "", -1000, -1000 },
 }
 
 -- Field pieces, all drawn at their cell's centre. element_<kind> for the kinds 1 to 6 of the game
@@ -284,7 +298,9 @@ do
   local sheet_frame = { 3, 2, 4, 5, 0, 1 }
   for kind = 1, 6 do SPRITES["element_" .. kind] = centred("elements", 40 * sheet_frame[kind], 40) end
   -- The flash overlay of each shape index plays its fade as it is drawn, added to the element.
-  for shape = 0, 5 do SPRITES["element_flash_" .. shape] = centred("element_flash", 40 * shape, 40, "element_flash", 1) end
+  for shape = 0, 5 do
+    SPRITES["element_flash_" .. shape] = centred("element_flash", 40 * shape, 40, "element_flash", 1)
+  end
   for hits = 1, 5 do
     SPRITES["bonus_box_" .. hits] = centred("boxes", 40 * (hits - 1), 40)
     for k = 1, 5 do SPRITES["particle_box_" .. hits .. "_" .. k] = centred("box_pieces", 16 * (k - 1), 16) end
@@ -303,6 +319,111 @@ scrconv = {
     },
   },
 }
+
+-- Windows. A resource window maps part keys ("tile", "left", "right", "up", "down", "leftup",
+-- "rightup", "rightdown", "leftdown", anything else "other") to lists of elements:
+--   { sprite, nRect, nCirc, x, y, w, h (nRect times), cx, cy, r (nCirc times) }
+-- The hit shapes are where the player can grab a movable window, and together they make the
+-- window's box (centring, the border check, the edges dialogs read).
+windows_res = {
+  -- One set of pieces for every dialog; the described windows below differ only in size. The
+  -- frame's corners are rounded with a radius of 16, so they are hit as a circle and two bars.
+  win_parchment = {
+    tile = { { "win_face", 1, 0, 0, 0, 128, 128 } },
+    left = { { "win_frame_left", 1, 0, 0, 0, 32, 32 } },
+    right = { { "win_frame_right", 1, 0, 0, 0, 32, 32 } },
+    up = { { "win_frame_up", 1, 0, 0, 0, 32, 32 } },
+    down = { { "win_frame_down", 1, 0, 0, 0, 32, 32 } },
+    leftup = { { "win_frame_leftup", 2, 1, 16, 0, 16, 32, 0, 16, 32, 16, 16, 16, 16 } },
+    rightup = { { "win_frame_rightup", 2, 1, 0, 0, 16, 32, 0, 16, 32, 16, 16, 16, 16 } },
+    rightdown = { { "win_frame_rightdown", 2, 1, 0, 0, 16, 32, 0, 0, 32, 16, 16, 16, 16 } },
+    leftdown = { { "win_frame_leftdown", 2, 1, 16, 0, 16, 32, 0, 0, 32, 16, 16, 16, 16 } },
+  },
+}
+
+-- A described window: { res_name, start_xy = {x, y}, is_movable, is_movable_check_borders,
+-- element0, element1, ... }, each elementN a flat list of (element name, x, y, visible) drawn in
+-- order. framed_window lays a w x h window out of win_parchment: the face tiled inside the
+-- frame, then the edges, then the corners on top. The last tile of a row or column and the last
+-- edge piece are pulled back to end flush with the frame, so nothing hangs out of the window;
+-- the pieces are plain, so the overlap does not show.
+local function framed_window(w, h)
+  local frame, face = 32, 128
+  assert(w >= 2 * frame + face and h >= 2 * frame + face, "window too small for its face tile")
+  local function steps(from, to, size)
+    local at = {}
+    local x = from
+    while x + size < to do
+      at[#at + 1] = x
+      x = x + size
+    end
+    at[#at + 1] = to - size
+    return at
+  end
+  local tiles, edges, corners = {}, {}, {}
+  local function put(list, name, x, y)
+    list[#list + 1] = name
+    list[#list + 1] = x
+    list[#list + 1] = y
+    list[#list + 1] = true
+  end
+  for _, y in ipairs(steps(frame, h - frame, face)) do
+    for _, x in ipairs(steps(frame, w - frame, face)) do put(tiles, "win_face", x, y) end
+  end
+  for _, x in ipairs(steps(frame, w - frame, frame)) do
+    put(edges, "win_frame_up", x, 0)
+    put(edges, "win_frame_down", x, h - frame)
+  end
+  for _, y in ipairs(steps(frame, h - frame, frame)) do
+    put(edges, "win_frame_left", 0, y)
+    put(edges, "win_frame_right", w - frame, y)
+  end
+  put(corners, "win_frame_leftup", 0, 0)
+  put(corners, "win_frame_rightup", w - frame, 0)
+  put(corners, "win_frame_rightdown", w - frame, h - frame)
+  put(corners, "win_frame_leftdown", 0, h - frame)
+  return {
+    res_name = "win_parchment",
+    -- Dialogs open centred on the start point: the middle of the 800x600 screen.
+    start_xy = { 400, 300 },
+    is_movable = true,
+    is_movable_check_borders = true,
+    element0 = tiles,
+    element1 = edges,
+    element2 = corners,
+  }
+end
+
+-- Three sizes. Their sparkle laps (win_ps_appear, win_medium_ps_appear, win_big_ps_appear in FX)
+-- run round these frames, so a size and its lap change together.
+local SMALL = { 420, 300 }
+local MEDIUM = { 540, 420 }
+local BIG = { 720, 540 }
+local TIP = { 300, 200 }
+
+windows_sd = {}
+for name, size in pairs({
+  WINDOW_INGAME = SMALL,
+  WINDOW_QUESTION = SMALL,
+  WINDOW_MESSAGE = SMALL,
+  WINDOW_OPTIONS = SMALL,
+  WINDOW_INPUT_STRING = SMALL,
+  WINDOW_HIGHSCORES = SMALL,
+  WINDOW_CREDITS = SMALL,
+  WINDOW_SHOP_ASK_BUY = SMALL,
+  WINDOW_SHOP_BOUGHT = SMALL,
+  WINDOW_SHOP_CANNOT_BUY = SMALL,
+  WINDOW_TROPHY_HAVE = SMALL,
+  WINDOW_PROFILES = MEDIUM,
+  WINDOW_CONTINUE = MEDIUM,
+  WINDOW_BONUS_SUMMARY = MEDIUM,
+  WINDOW_BIG = BIG,
+  WINDOW_HELP = BIG,
+  -- Context tips (WinTips.*.win_name in the game data).
+  WINDOW_TIP = TIP,
+}) do
+  windows_sd[name] = framed_window(size[1], size[2])
+end
 
 FONTS = {}
 

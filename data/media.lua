@@ -228,6 +228,13 @@ picture "win_frame" {
   },
 }
 
+-- The plain window face the frame pieces surround: the frame's inner colour, no pattern, so
+-- overlapping tiles never show a seam.
+picture "win_tile" {
+  w = 128, h = 128,
+  layers = { { "fill", color = P.parchment } },
+}
+
 -- A whole dialog window, for windows of this size.
 picture "win_dialog" {
   w = 420, h = 300,

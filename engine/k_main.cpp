@@ -11,6 +11,7 @@
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "engine/video.h"
+#include "engine/window.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
 
@@ -81,6 +82,8 @@ bool StartModules() {
     ACT_InitAll();
     SND_Init();
     SCRCONV_Init();
+    WIN_Init();
+    WIN_SetDimTileSource([] { return SCRCONV_GetTileSprite(kScrconvBlackTile); });
     return true;
 }
 

@@ -92,6 +92,8 @@ void QuadSprite::Render(HgeService& hge, float x, float y, const std::uint32_t* 
 
 void QuadSprite::RenderEx(HgeService& hge, float x, float y, float rot, float hscale, float vscale,
                           const std::uint32_t* colors) {
+    // Callers pass a vertical scale of 0 to mean "as the horizontal one".
+    if (vscale == 0.0f) vscale = hscale;
     float left = -hotX_ * hscale, top = -hotY_ * vscale;
     float right = (w_ - hotX_) * hscale, bottom = (h_ - hotY_) * vscale;
     const float cornerX[4] = {left, right, right, left};

@@ -17,7 +17,7 @@ public:
     // The hot spot lands on (x, y). `colors`, when given, are the four corners' colours for this
     // draw only; the sprite's own stay as they are.
     void Render(HgeService& hge, float x, float y, const std::uint32_t* colors = nullptr);
-    // Scaled and then rotated (radians, clockwise on screen) about the hot spot.
+    // Scaled and then rotated (radians, clockwise on screen) about the hot spot; vscale 0 is hscale.
     void RenderEx(HgeService& hge, float x, float y, float rot, float hscale, float vscale,
                   const std::uint32_t* colors = nullptr);
 

@@ -1,6 +1,6 @@
 // Errors raised when an engine object the game wraps can't be made. They are values with a
-// message cut to 254 characters; unlike the originals they derive from std::exception so a
-// top-level handler can log any of them.
+// message cut to 254 characters, derived from std::exception so the top-level handler of a frame
+// logs any of them with its message.
 #pragma once
 
 #include <cstring>

@@ -18,6 +18,7 @@
 #include "shell/hot_keys.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
+#include "shell/sprite_object.h"
 
 GameSteps g_gameSteps;
 bool g_unfocused = false;
@@ -154,7 +155,7 @@ int Game_Run() {
 int Game_Init() {
     try {
         CopyDefaultUserFiles();
-        Step(g_gameSteps.clearSpriteRefs);
+        SpriteRefs_Clear();
         LoadGameData();
         lua_atpanic(g_gameLua.GetState(), Game_LuaPanic);
         Step(g_gameSteps.initProfiles);

@@ -16,7 +16,6 @@ struct Fiber;
 // their places. An empty step is a module this build doesn't hold, and the entry skips it.
 struct GameSteps {
     // Start-up, in this order.
-    std::function<void()> clearSpriteRefs;   // the shared sprites' reference counts to 0
     std::function<void()> initProfiles;      // the profile list over the game's state, a new active profile
     std::function<void()> loadHighScores;
     std::function<void()> showMenuCursor;    // the drawn cursor visible, "cursor_menu"

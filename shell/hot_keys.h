@@ -3,22 +3,7 @@
 // the hot keys are made counts only after it is released. Ask each action once per frame.
 #pragma once
 
-#include <vector>
-
-// A keyboard action of the pressed kind without repeat, bound by the engine's keyboard positions
-// (device 1). It reads the held keys from the graphics service.
-class HotKeyAction {
-public:
-    void AddKey(int device, int key);
-    bool IsTriggered();
-
-private:
-    bool AnyBindingDown() const;
-
-    std::vector<int> virtualKeys_;
-    bool held_ = false;
-    bool waitForRelease_ = true;
-};
+#include "shell/orb_act.h"
 
 class THotKeys {
 public:
@@ -27,6 +12,6 @@ public:
     bool IsScreenshotTriggered() { return screenshot_.IsTriggered(); }
 
 private:
-    HotKeyAction windowMode_;
-    HotKeyAction screenshot_;
+    ORB_Act windowMode_;
+    ORB_Act screenshot_;
 };

@@ -27,6 +27,15 @@ TEST(QuadSprite, RotatesAndScalesAboutTheHotSpot) {
     EXPECT_FLOAT_EQ(q.v[2].ty, 0.3f);
 }
 
+TEST(QuadSprite, AVerticalScaleOfZeroFollowsTheHorizontalOne) {
+    RecordingHge hge;
+    QuadSprite sprite(1, 64, 64, 0, 0, 10, 20);
+    sprite.RenderEx(hge, 5, 5, 0, 2, 0);
+    const hgeQuad& q = hge.quads.back();
+    EXPECT_FLOAT_EQ(q.v[2].x, 25);
+    EXPECT_FLOAT_EQ(q.v[2].y, 45);
+}
+
 TEST(QuadSprite, FlipsMirrorTextureCoordinatesAndSurviveANewTexture) {
     RecordingHge hge;
     QuadSprite sprite(1, 64, 64, 16, 0, 16, 32);

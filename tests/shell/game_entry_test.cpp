@@ -21,6 +21,7 @@
 #include "platform/os_services.h"
 #include "platform/recording_hge.h"
 #include "play/element_factory.h"
+#include "shell/engine_errors.h"
 #include "shell/hot_keys.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
@@ -37,6 +38,13 @@ std::string ReadText(const fs::path& path) {
 }
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void PushKey(RecordingHge& hge, int type, int code) {
+    hgeInputEvent e;
+    e.type = type;
+    e.key = code;
+    hge.events.push_back(e);
+}
 
 int CountLines(const std::vector<std::string>& lines, const std::string& part) {
     int n = 0;
@@ -215,6 +223,11 @@ TEST_F(GameRunTest, AnErrorEscapingAScreenOrAStepIsLoggedAndEndsTheRunCleanly) {
              t.RegisterScreen([](int) -> std::unique_ptr<T_Modul> { throw std::runtime_error("no intro today"); });
          },
          "[ ERROR :( ] GAME.Game_Frame: no intro today", 1, 1},
+        {"engine object",
+         [](GameRunTest& t) {
+             t.RegisterTestScreen([](TestScreen& s) { s.onProcess = [] { throw ORB_SpriteCreationError("hero_missing"); }; });
+         },
+         "[ ERROR :( ] GAME.Game_Frame: hero_missing", 1, 1},
         {"start-up step",
          [](GameRunTest&) { g_gameSteps.loadOptions = [] { throw ORBE_LuaIndexError("nil"); }; },
          "[ ERROR :( ] GAME.Game_Init: index error wanted type: table , find type: nil", 0, 0},
@@ -255,9 +268,12 @@ TEST_F(GameRunTest, HotKeysActOncePerPressOfEitherKey) {
     // frame -> the key held during it
     std::map<int, int> held = {{1, F2}, {2, F2}, {3, F2}, {5, F10}, {6, F10}, {8, F9}, {9, F9}, {11, F11}};
     RunGame(13, [&](RecordingHge& r) {
-        r.beforeFrame = [&](RecordingHge& rec, int frame) {
-            rec.keysHeld.clear();
-            if (held.count(frame)) rec.keysHeld[held[frame]] = true;
+        r.beforeFrame = [&, down = 0](RecordingHge& rec, int frame) mutable {
+            int now = held.count(frame) ? held[frame] : 0;
+            if (now == down) return;
+            if (down) PushKey(rec, INPUT_KEYUP, down);
+            if (now) PushKey(rec, INPUT_KEYDOWN, now);
+            down = now;
         };
     });
     EXPECT_EQ(snapshots, 2);
@@ -265,11 +281,15 @@ TEST_F(GameRunTest, HotKeysActOncePerPressOfEitherKey) {
 }
 
 TEST_F(GameRunTest, AKeyHeldWhenTheGameStartsCountsOnlyAfterItsRelease) {
+    constexpr int F2 = 113;
     int snapshots = 0;
     g_gameSteps.takeSnapshot = [&] { ++snapshots; };
     RunGame(4, [&](RecordingHge& r) {
-        r.keysHeld[113] = true;
-        r.beforeFrame = [&](RecordingHge& rec, int frame) { rec.keysHeld[113] = frame != 2; };
+        PushKey(r, INPUT_KEYDOWN, F2);
+        r.beforeFrame = [&](RecordingHge& rec, int frame) {
+            if (frame == 2) PushKey(rec, INPUT_KEYUP, F2);
+            if (frame == 3) PushKey(rec, INPUT_KEYDOWN, F2);
+        };
     });
     EXPECT_EQ(snapshots, 1);
 }

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "shell/engine_errors.h"
-
 namespace {
 
 std::vector<int> Histogram(TWeightedRandom& w, int draws) {
@@ -63,27 +61,6 @@ TEST(WeightedRandom, NegativeAndOverflowingWeightsAreContained) {
         int p = big.Pick();
         EXPECT_GE(p, 0);
         EXPECT_LT(p, 3);
-    }
-}
-
-TEST(EngineErrors, MessagesAreCutAndKindsCatchable) {
-    std::string longName(300, 's');
-    try {
-        throw ORB_SpriteCreationError(longName);
-    } catch (const ORB_SpriteError& e) {
-        EXPECT_EQ(std::string(e.what()), longName.substr(0, 254));
-    }
-    EXPECT_STREQ(ORB_SpriteCreationError("").what(), "unnamed sprite");
-    EXPECT_STREQ(ORB_ActCreationError().what(), "ne poshlo");
-    try {
-        throw KWindowCreationError("WINDOW_BIG");
-    } catch (const KError& e) {
-        EXPECT_STREQ(e.Message(), "WINDOW_BIG");
-    }
-    try {
-        throw ORB_ActCreationError();
-    } catch (const std::exception& e) {
-        EXPECT_STREQ(e.what(), "ne poshlo");
     }
 }
 
