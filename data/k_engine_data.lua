@@ -289,14 +289,13 @@ SPRITES = {
   win_face            = { "win_tile",   0,  0, 128, 128, 1, "", 0, 0, 0, "", -1000, -1000 },
 }
 
--- Field pieces, all drawn at their cell's centre. element_<kind> for the kinds 1 to 6 of the game
--- data (getElementColor): 1 leaf, 2 star, 3 drop, 4 moon, 5 heart, 6 sun, taken from the sheet.
+-- Field pieces, all drawn at their cell's centre: element_<kind> for the element kinds 0 to 5 are
+-- the frames of the sheet, element_flash_<shape> the overlays by shape index (getElementShape).
 do
   local function centred(texture, x, w, line_fx, blend)
     return { texture, x, 0, w, w, 1, "", blend or 0, 0, 0, line_fx or "", -1001, -1001 }
   end
-  local sheet_frame = { 3, 2, 4, 5, 0, 1 }
-  for kind = 1, 6 do SPRITES["element_" .. kind] = centred("elements", 40 * sheet_frame[kind], 40) end
+  for kind = 0, 5 do SPRITES["element_" .. kind] = centred("elements", 40 * kind, 40) end
   -- The flash overlay of each shape index plays its fade as it is drawn, added to the element.
   for shape = 0, 5 do
     SPRITES["element_flash_" .. shape] = centred("element_flash", 40 * shape, 40, "element_flash", 1)

@@ -23,19 +23,17 @@ elements = {
   Box = { be_scale = 0.55 },
 }
 
--- Element kinds 1 to 6. The colour index picks the drawing colour of the kind's effects and texts
--- (0 green, 1 yellow, 2 cyan, 3 blue, 4 magenta, 5 orange); the shape index its flash overlay
--- "element_flash_<shape>". Each colour has its own shape, so the two indexes are the same.
-local ELEMENT_LOOK = {
-  [1] = 0,  -- leaf, green
-  [2] = 1,  -- star, yellow
-  [3] = 2,  -- drop, cyan
-  [4] = 3,  -- moon, blue
-  [5] = 4,  -- heart, magenta
-  [6] = 5,  -- sun, orange
-}
-function getElementColor(kind) return ELEMENT_LOOK[kind] or -1 end
-function getElementShape(kind) return ELEMENT_LOOK[kind] or -1 end
+-- Element kinds 0 to 5, each its own colour and shape: 0 red heart, 1 orange sun, 2 yellow star,
+-- 3 green leaf, 4 blue drop, 5 purple moon (the frames of the "elements" sheet, and of the particle
+-- bursts and trails). The colour index picks the drawing colour of the kind's effects and texts
+-- from the game's fixed table (0 green, 1 yellow, 2 cyan, 3 sky blue, 4 magenta, 5 orange), the
+-- nearest to each kind's own; the shape index picks the flash overlay "element_flash_<shape>".
+local ELEMENT_COLOR = { [0] = 4, [1] = 5, [2] = 1, [3] = 0, [4] = 2, [5] = 3 }
+function getElementColor(kind) return ELEMENT_COLOR[kind] or -1 end
+function getElementShape(kind)
+  if ELEMENT_COLOR[kind] then return kind end
+  return -1
+end
 
 -- A level (level[n], loaded by load_level) describes its field with:
 --   x_size, y_size        columns (1..15) and rows (1..12)
@@ -43,6 +41,6 @@ function getElementShape(kind) return ELEMENT_LOOK[kind] or -1 end
 --   background            a picture: a list of { image, x, y, angle, hscale, vscale }
 --   max_obstacles         most boxes and stones the refill may leave on the field
 --   predefined_elements   optional list of { x = , y = , type = , a, b }: element type (0 basic,
---                         1 box, 2 stone, 3 border) and its two arguments (basic: kind; box:
---                         required kind or -1, hits)
+--                         1 box, 2 stone, 3 border) and its two arguments (basic: kind 0..5;
+--                         box: the kind whose groups break it or -1 for any, and its hits 1..5)
 --   predefined_bonuses    optional list of { x = , y = , type = , param } on basic elements

@@ -143,7 +143,7 @@ picture "element_glow" {
   layers = { { "glow", color = "#fff2c0d0", size = 1.0 } },
 }
 
--- Flash overlays, one per shape index (getElementShape): leaf, star, drop, moon, heart, sun.
+-- Flash overlays, one per shape index (getElementShape): the elements' shapes in their order.
 -- White, drawn additively over the element.
 local function flash(shape, inset)
   return {
@@ -154,8 +154,8 @@ end
 picture "element_flash" {
   w = 40, h = 40,
   frames = {
-    flash("leaf", 0.08), flash("star", 0.1), flash("drop", 0.08),
-    flash("moon", 0.08), flash("heart", 0.14), flash("sun", 0.07),
+    flash("heart", 0.14), flash("sun", 0.07), flash("star", 0.1),
+    flash("leaf", 0.08), flash("drop", 0.08), flash("moon", 0.08),
   },
 }
 

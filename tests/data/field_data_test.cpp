@@ -83,7 +83,7 @@ TEST_F(FieldDataTest, EngineDataNamesEveryEffectSpriteAndSound) {
 
 TEST_F(FieldDataTest, GameDataGivesEachKindItsOwnColourAndShapeWithTheirPictures) {
     std::set<int> colours, shapes;
-    for (int kind = 1; kind <= 6; ++kind) {
+    for (int kind = 0; kind <= 5; ++kind) {
         int colour = g_gameLua.CallFunction("getElementColor", kind);
         int shape = g_gameLua.CallFunction("getElementShape", kind);
         EXPECT_GE(colour, 0);
