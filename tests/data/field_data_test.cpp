@@ -79,6 +79,17 @@ TEST_F(FieldDataTest, EngineDataNamesEveryEffectSpriteAndSound) {
     for (const auto& name : sprites) EXPECT_TRUE(HasEntry(L, "SPRITES", name)) << name;
 
     for (const char* sound : {"element_fall", "stone_del", "monolith_del"}) EXPECT_TRUE(HasSound(L, sound)) << sound;
+
+    lua_getglobal(L, "ps");
+    ASSERT_TRUE(lua_istable(L, -1));
+    lua_getfield(L, -1, "ORIGINAL_PS");
+    ASSERT_TRUE(lua_istable(L, -1));
+    for (const char* system : {"bonus_colordestroyer", "spell_destroyer", "box_added", "stone_added"}) {
+        lua_getfield(L, -1, system);
+        EXPECT_TRUE(lua_istable(L, -1)) << system;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
 }
 
 TEST_F(FieldDataTest, GameDataGivesEachKindItsOwnColourAndShapeWithTheirPictures) {
