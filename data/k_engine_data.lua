@@ -7,10 +7,13 @@
 --                         1 looped sample and 2 music module (both in the music volume group)
 --   TEXTURES              texture name -> picture file, loaded with the first sprite that uses it
 --   SPRITES               sprite name -> description list (below)
---   FONTS                 bitmap fonts; the generated fonts are added by the last block
 --   windows_res           resource windows: named sets of window pieces, each a sprite with hit shapes
 --   windows_sd            described windows: pieces of one resource window placed at offsets, the
 --                         start point and whether the player may drag the window (see the windows section)
+--   FONTS                 bitmap fonts by name: glyph sprite, advances, kernings and the UTF-16
+--                         character map; made by the media build and added at the end of this file
+--   gui, gui_ld           control descriptions: the shared looks (gui) and the placed controls
+--                         that name them (gui_ld), one subtable per kind (BUTTONS, ...)
 
 version = {
   DATA = {
@@ -201,6 +204,11 @@ SPRITES = {
   win_frame_down      = { "win_frame", 32, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
   win_frame_rightdown = { "win_frame", 64, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
   win_face            = { "win_tile",   0,  0, 128, 128, 1, "", 0, 0, 0, "", -1000, -1000 },
+  -- Button sheets: idle and 3 hover frames in the first row, 2 press frames in the second.
+  button_main          = { "button_main", 0, 0, 200, 52, 4, "", 0, 0, 0, "", 0, 0 },
+  button_main_pressed  = { "button_main", 0, 52, 200, 52, 2, "", 0, 0, 0, "", 0, 0 },
+  button_small         = { "button_small", 0, 0, 120, 36, 4, "", 0, 0, 0, "", 0, 0 },
+  button_small_pressed = { "button_small", 0, 36, 120, 36, 2, "", 0, 0, 0, "", 0, 0 },
 }
 
 -- Screen fades (the tiles themselves are made at the screen's size, not described here).
@@ -318,6 +326,40 @@ for name, size in pairs({
 }) do
   windows_sd[name] = framed_window(size[1], size[2])
 end
+
+-- Controls. Shared looks, gui.BUTTONS[name] = {
+--   caption centre x, y idle; x, y hover; x, y pressed (from the top-left corner),
+--   ms per frame: hover running back, hover, release, press; hover frames, press frames,
+--   hit rectangle x, y, w, h; normal sprite (frame 0 idle, then the hover frames), pressed sprite,
+--   cover effect, uncover effect ("" or missing: none), four effect drawing modes }
+-- The sheets come from the media build: a row of idle + 3 hover frames over a row of 2 press frames.
+-- The glow comes up quickly and fades back a little slower; the hit rectangle leaves out the
+-- rounded corners; pressed captions sit one pixel lower and to the right.
+gui = {
+  BUTTONS = {
+    button_main = { 100, 26, 100, 26, 101, 27, 60, 40, 40, 40, 4, 2, 4, 4, 192, 44,
+                    "button_main", "button_main_pressed" },
+    button_small = { 60, 18, 60, 18, 61, 19, 60, 40, 40, 40, 4, 2, 3, 3, 114, 30,
+                     "button_small", "button_small_pressed" },
+  },
+}
+
+-- Placed controls, gui_ld.BUTTONS[name] = {
+--   shared look, x, y, anchor (0: x, y is the centre, else the top-left corner), caption,
+--   fonts idle, hover, pressed, visible, particle systems: always, while covered, at each press }
+gui_ld = {
+  BUTTONS = {
+    -- The main menu's column, centred under the title; changing the player sits in the corner.
+    mm_play          = { "button_main", 400, 250, 0, "Play",        "font_main", "font_main", "font_main", true },
+    mm_trophies      = { "button_main", 400, 310, 0, "Trophies",    "font_main", "font_main", "font_main", true },
+    mm_options       = { "button_main", 400, 370, 0, "Options",     "font_main", "font_main", "font_main", true },
+    mm_high_scores   = { "button_main", 400, 430, 0, "High scores", "font_main", "font_main", "font_main", true },
+    mm_help          = { "button_main", 400, 490, 0, "Help",        "font_main", "font_main", "font_main", true },
+    mm_exit          = { "button_main", 400, 550, 0, "Exit",        "font_main", "font_main", "font_main", true },
+    mm_change_player = { "button_small", 80, 570, 0, "Change player",
+                         "font_small", "font_small", "font_small", true },
+  },
+}
 
 FONTS = {}
 

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/font.h"
+#include "engine/gui_static.h"
+#include "engine/gui_control.h"
+#include "engine/gui_tables.h"
 #include "engine/ini.h"
 #include "engine/input.h"
 #include "engine/input_actions.h"
@@ -81,15 +85,23 @@ bool StartModules() {
     if (INP_Init() != 1) return false;
     ACT_InitAll();
     SND_Init();
+    FNT_Init();
+    GUI_Init();  // the control tables, then the static tables
     SCRCONV_Init();
     WIN_Init();
     WIN_SetDimTileSource([] { return SCRCONV_GetTileSprite(kScrconvBlackTile); });
+    GUI_SetWindowStartSource([](int window, int& x, int& y) {
+        x = WIN_GetStartX(window);
+        y = WIN_GetStartY(window);
+    });
     return true;
 }
 
 void ReleaseModules() {
     VID_Destroy();
     SND_Destroy();
+    FNT_Close();
+    GUI_Close();
 }
 
 int CallFrame(int (*callback)()) { return callback ? callback() : 1; }
@@ -162,6 +174,7 @@ bool K_FrameFunc() {
     TIME_Update();
     RND_Tick();
     INP_Update();
+    GUI_STATIC_Update();
     SND_Update();
     SCRCONV_Update();
     LOG_AddTime();

@@ -702,6 +702,15 @@ void VID_SetGlobalColor(int a, int r, int g, int b) {
 
 void VID_ResetGlobalColor() { g_vid.tintOn = false; }
 
+bool VID_GetGlobalColor(int& a, int& r, int& g, int& b) {
+    bool on = g_vid.tintOn;
+    a = on ? g_vid.tint[0] : 255;
+    r = on ? g_vid.tint[1] : 255;
+    g = on ? g_vid.tint[2] : 255;
+    b = on ? g_vid.tint[3] : 255;
+    return on;
+}
+
 void VID_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale) {
     float values[7] = {x, y, dx, dy, rotation, hscale, vscale};
     for (float& v : values)

@@ -80,6 +80,8 @@ void VID_DrawFX(int id, float x, float y, const CFX& fx);
 // The global tint, multiplied into every draw while on; -1000 is 255.
 void VID_SetGlobalColor(int a, int r, int g, int b);
 void VID_ResetGlobalColor();
+// Whether the tint is on, and its channels (255 each while off), so a caller can put back what it found.
+bool VID_GetGlobalColor(int& a, int& r, int& g, int& b);
 
 // Each -1000 counts as 0; all zero is the identity.
 void VID_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale);
