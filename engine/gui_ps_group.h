@@ -1,6 +1,6 @@
 // The particle-group calls a control makes, behind a small interface so that controls don't
-// depend on how groups are built. The particle module registers the factory; without one a
-// control has no groups and its particle systems are simply not shown.
+// depend on how groups are built. By default they are the engine's particle groups; tests may
+// install a factory of their own.
 #pragma once
 
 #include <functional>
@@ -21,6 +21,6 @@ public:
 
 using GuiPsGroupFactory = std::function<std::unique_ptr<GuiPsGroup>()>;
 
-// An empty factory leaves controls without groups.
+// An empty factory restores the engine's groups.
 void GUI_SetPsGroupFactory(GuiPsGroupFactory factory);
 std::unique_ptr<GuiPsGroup> GUI_MakePsGroup();

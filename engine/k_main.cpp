@@ -12,6 +12,7 @@
 #include "engine/input_actions.h"
 #include "engine/log.h"
 #include "engine/scrconv.h"
+#include "engine/particles.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "engine/video.h"
@@ -172,6 +173,7 @@ bool K_Open() {
 
 bool K_FrameFunc() {
     TIME_Update();
+    VID_UpdateAutoPS();
     RND_Tick();
     INP_Update();
     GUI_STATIC_Update();

@@ -7,6 +7,7 @@
 #include <string>
 
 class CFX;
+class QuadSprite;
 
 constexpr int kMaxTextures = 100;
 constexpr int kMaxSprites = 3000;
@@ -76,6 +77,10 @@ void VID_DrawEx(int id, float x, float y, int frame, float hscale, float vscale,
                 int b);
 // VID_DrawEx with the effect's frame, scales, angle and colour.
 void VID_DrawFX(int id, float x, float y, const CFX& fx);
+
+// The picture of a drawable sprite, for modules that draw through it themselves (particles);
+// nullptr for a bad handle or a sprite whose texture is gone. Valid until the sprite is deleted.
+QuadSprite* VID_GetSpriteImage(int id);
 
 // The global tint, multiplied into every draw while on; -1000 is 255.
 void VID_SetGlobalColor(int a, int r, int g, int b);
