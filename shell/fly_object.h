@@ -62,7 +62,6 @@ public:
     void Add(std::unique_ptr<TFlyObject> object);
     std::size_t Size() const { return objects_.size(); }
     bool IsEmpty() const { return objects_.empty(); }
-    TFlyObject* At(std::size_t i) const { return objects_[i].get(); }
 
 private:
     friend void UpdateFlyObjectList(TFlyObjectList& list);
