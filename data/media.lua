@@ -242,6 +242,24 @@ local function check_frames()
 end
 picture "check_box" { w = 28, h = 28, cols = 5, frames = check_frames() }
 
+-- The slider: a track groove with its filled twin beside it (the part left of the knob is cut
+-- from the second frame), and a gold knob that glows as the pointer comes.
+picture "slider_track" {
+  w = 140, h = 16,
+  frames = {
+    { { "shape", shape = "pill", fill = P.wood_dark, fill2 = P.plum_dark, outline = P.wood, inset = 0.15 } },
+    { { "shape", shape = "pill", fill = P.teal_light, fill2 = P.teal, outline = P.wood, inset = 0.15 } },
+  },
+}
+picture "slider_knob" {
+  w = 24, h = 24,
+  frames = {
+    { { "gem", shape = "circle", color = P.gold, inset = 0.12 } },
+    { { "glow", color = P.gold_light, size = 0.9 }, { "gem", shape = "circle", color = P.gold, inset = 0.12 } },
+    { { "glow", color = P.gold_light, size = 1.1 }, { "gem", shape = "circle", color = P.gold_light, inset = 0.12 } },
+  },
+}
+
 -- Window pieces: a 96x96 frame cut in 32x32 ninths (corners, edges, tile); the flat face tiles.
 picture "win_frame" {
   w = 96, h = 96,

@@ -17,6 +17,7 @@ constexpr const char* kImages = "IMAGES";
 constexpr const char* kTexts = "TEXTS";
 constexpr const char* kButtons = "BUTTONS";
 constexpr const char* kChecks = "CHECKS";
+constexpr const char* kSliders = "SLIDERS";
 constexpr const char* kColorSuffix = "_color";
 constexpr int kDisabledAlpha = 127;
 constexpr int kNoOrigin = -1000;  // placed on the screen itself
@@ -344,3 +345,20 @@ bool TGuiCheck::Update() {
 void TGuiCheck::SetPos(float x, float y) { check_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
 
 void TGuiCheck::Draw(float x, float y, float, float, float) { DrawEngineControl(check_, IsEnabled(), x, y); }
+
+// ---- TGuiSlider
+
+TGuiSlider::TGuiSlider(const std::string& localName) : TGuiControl(0, 0) {
+    slider_.Init(localName.c_str(), kGuiNoWindow, kNoOrigin, kNoOrigin);
+    ReadLocalDescription(*this, kSliders, localName);
+}
+
+bool TGuiSlider::Update() {
+    slider_.Update();
+    PlayEventSounds(slider_.IsCoverBegin(), slider_.IsPressBegin());
+    return slider_.IsCovered();
+}
+
+void TGuiSlider::SetPos(float x, float y) { slider_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
+
+void TGuiSlider::Draw(float x, float y, float, float, float) { DrawEngineControl(slider_, IsEnabled(), x, y); }

@@ -49,6 +49,7 @@ gui = {
   BUTTONS = { std = { 25, 10, 25, 10, 25, 10, 1000, 1000, 1000, 1000, 1, 1, 0, 0, 50, 20, "normal", "normal" } },
   CHECKS = { std = { 55, 0, 55, 0, 55, 0, 1000, 1000, 1000, 1000, 1, 1, 0, 0, 50, 20, 2,
                      "normal", "normal", "normal", "normal" } },
+  SLIDERS = { std = { 1000, 1000, 1, 0, 0, 20, 10, 0, 0, 100, "normal", "box" } },
   IMAGES = {
     plain  = { x = 100, y = 50, rot = 0, hscale = 2, vscale = 3, visibility = true,
                color = {128, 10, 20, 30}, sprite = "box" },
@@ -65,6 +66,8 @@ gui_ld = { BUTTONS = {
   centred = { "std", 100, 100, 0, "", "f", "f", "f", true },
 }, CHECKS = {
   box = { "std", 100, 100, 1, "A", "f", "f", "f", true, true, sound_on_cover = "hum", sound_on_click = "click" },
+}, SLIDERS = {
+  volume = { "std", 100, 100, 1, 0, 11, 5, true, sound_on_click = "click" },
 } }
 sounds = { SOUNDS = { hum = { "hum.wav", 0, false, 100 }, click = { "click.wav", 0, false, 100 } } }
 )";
@@ -541,6 +544,40 @@ TEST_F(GuiControlsTest, ACheckPlaysItsCoverAndClickSounds) {
     Step(box, 120, 110, true);
     EXPECT_EQ(starts("click.wav"), 1);
     SND_Destroy();
+}
+
+// ---- TGuiSlider
+
+TEST_F(GuiControlsTest, ASlidersPressIsTheDragStartAndItsClickTheDragEnd) {
+    TGuiSlider volume("volume");
+    EXPECT_FLOAT_EQ(volume.GetLocalX(), 100);
+    EXPECT_EQ(volume.GetSlider().GetValue(), 5);
+    Step(volume, 300, 300, false);
+    Step(volume, 155, 105, false);  // the knob sits at 150
+    EXPECT_TRUE(volume.IsCoverBegin());
+    Step(volume, 155, 105, true);
+    EXPECT_TRUE(volume.IsPressBegin());
+    EXPECT_FALSE(volume.IsClicked());
+    Step(volume, 185, 105, true);
+    EXPECT_EQ(volume.GetSlider().GetValue(), 8);
+    Step(volume, 185, 105, false);
+    EXPECT_TRUE(volume.IsClicked());
+    EXPECT_EQ(volume.GetSlider().GetValue(), 8);
+}
+
+TEST_F(GuiControlsTest, ASlidersShownFlagIsTheEngineSlidersVisibleFlag) {
+    TGuiSlider volume("volume");
+    EXPECT_TRUE(volume.IsShown());
+    volume.SetShown(false);
+    EXPECT_FALSE(volume.IsShown());
+    RenderOwn(volume);
+    EXPECT_TRUE(QuadsOf("normal.png").empty());
+    volume.SetShown(true);
+    volume.SetEnabled(false);
+    RenderOwn(volume);
+    ASSERT_EQ(QuadsOf("normal.png").size(), 2u);  // the track and its filled part
+    EXPECT_EQ(QuadsOf("atlas.png")[0].v[0].col >> 24, 127u) << "the knob inside the tint too";
+    EXPECT_EQ(ColorStack_Depth(), 0);
 }
 
 }  // namespace
