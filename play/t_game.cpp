@@ -1,10 +1,14 @@
 #include "play/t_game.h"
 
+#include "dialogs/win_question.h"
 #include "engine/config.h"
+#include "engine/cursor.h"
+#include "engine/log.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
+#include "shell/engine_errors.h"
 #include "shell/profile.h"
 #include "shell/script_fiber.h"
 
@@ -16,6 +20,8 @@ namespace {
 constexpr int kNotGiven = -1000;
 constexpr int kNoGuid = 0;
 constexpr int kHalo = 0;
+constexpr float kOwnPosition = -10000.0f;
+constexpr const char* kTag = "T_GAME";
 
 void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }
 
@@ -44,6 +50,14 @@ T_Game::T_Game() {
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
     endFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelEndFiber(); }, kFiberStackBytes);
+    try {
+        exitQuestion_ = std::make_shared<WinQuestion>();
+        exitQuestion_->SetText("question_exit_game");
+        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
+    } catch (const KError& e) {
+        LOG_Print(LOG_ERROR, kTag, "T_Game", "exit question: window \"%s\" can't be made", e.Message());
+        exitQuestion_.reset();
+    }
 }
 
 T_Game::~T_Game() {
@@ -97,9 +111,46 @@ void T_Game::LevelEndPass() {
 }
 
 void T_Game::Render() {
-    if (!g_hge) return;
-    g_hge->Gfx_Clear(0);
-    clearScreen_ = false;
+    if (g_hge) g_hge->Gfx_Clear(0);
+    if (clearScreen_) {
+        clearScreen_ = false;
+        return;
+    }
+    RenderDialog();
+}
+
+void T_Game::RenderDialog() {
+    if (dialog_) dialog_->Render(kOwnPosition, kOwnPosition, 0.0f, 1.0f, 0.0f);
+}
+
+void T_Game::ShowWindow(std::shared_ptr<WinBase> window) {
+    if (!window) return;
+    CUR_SetNum("cursor_menu");
+    dialog_ = std::move(window);
+    dialog_->OnShow();
+}
+
+bool T_Game::IsExitQuestionOpen() const { return dialog_ && dialog_ == exitQuestion_; }
+
+void T_Game::UpdateDialog() {
+    // A result callback may show another window in its place: the running one stays alive until
+    // its Update returns, and only it is let go.
+    std::shared_ptr<WinBase> dialog = dialog_;
+    if (!dialog) return;
+    dialog->Update();
+    if (dialog->IsClosed() && dialog_ == dialog) dialog_.reset();
+}
+
+bool T_Game::ShowExitQuestion() {
+    if (!exitQuestion_) return false;
+    ShowWindow(exitQuestion_);
+    return true;
+}
+
+bool T_Game::AttachExitQuestion() {
+    if (!exitQuestion_ || !dialog_) return false;
+    dialog_->SetChild(exitQuestion_);
+    return true;
 }
 
 void T_Game::Run() {
@@ -190,7 +241,10 @@ bool T_Game::OnExit() {
             SaveGame();
             return true;
         }
-        AttachExitQuestion();
+        if (!AttachExitQuestion()) {
+            SaveGame();
+            return true;
+        }
         exitAsked_ = true;
         return false;
     }
@@ -205,14 +259,14 @@ bool T_Game::OnExit() {
 
 void T_Game::OnExitAnswer(int result, void* /*data*/) {
     exitAsked_ = false;
-    if (result != kDialogResultYes) return;
+    if (result != DialogResult::Yes) return;
     SaveGame();
     g_quitCode = 1;
     g_quitRequest = true;
 }
 
 void T_Game::OnIngameResult(int result, void* /*data*/) {
-    if (result != kDialogResultYes) {
+    if (result != DialogResult::Yes) {
         RestoreTargetCursor();
         return;
     }

@@ -12,8 +12,10 @@
 #include <string>
 
 #include "shell/modul_manager.h"
+#include "shell/win_base.h"
 
 class ScriptFiber;
+class WinQuestion;
 
 // Misuse of the single level-play instance. A programming error: nothing in the game catches it
 // but the frame's last-resort handler, which logs what().
@@ -45,9 +47,6 @@ enum class GameState : int {
     ResumeWait = 9,     // wait for it, then play with the in-game menu open
 };
 
-// Dialog results as the dialog windows deliver them.
-constexpr int kDialogResultYes = 2;
-
 class T_Game : public T_Modul {
 public:
     // The screen factory of screen 2: builds the screen and starts its level. The parameter is
@@ -67,6 +66,11 @@ public:
     bool OnExit() override;
     // Opens the in-game menu when no dialog is open.
     void OnFocusLost() override;
+
+    // Makes the window the open dialog (replacing any other) with the menu cursor, and shows it.
+    // While it is open it takes the frame's input instead of play; it is let go once closed.
+    void ShowWindow(std::shared_ptr<WinBase> window);
+    const std::shared_ptr<WinBase>& GetOpenDialog() const { return dialog_; }
 
     // The exit question's answer: yes saves and quits with code 1.
     void OnExitAnswer(int result, void* data);
@@ -113,23 +117,27 @@ protected:
     virtual bool CheckTrophies() { return false; }
     // One frame of play; may move the state on (LevelEnd).
     virtual void UpdatePlay() {}
-    // Draws the level once. The base clears to black, which is all a clear-screen frame shows.
+    // Draws the level once. The base clears to black, which is all a clear-screen frame shows,
+    // and otherwise draws the open dialog over it.
     virtual void Render();
+    // The open dialog, last of all, at its own place.
+    void RenderDialog();
     // One pass of each script, from a level's start to the state it hands over to. Until the
     // staged sequences exist the passes only move the state on.
     virtual void LevelStartPass();
     virtual void LevelEndPass();
 
-    // --- Dialogs: the open dialog, the in-game menu and the exit question. None exists yet. ---
-    virtual bool IsDialogOpen() const { return false; }
-    virtual bool IsExitQuestionOpen() const { return false; }
+    // --- Dialogs: the open dialog, the in-game menu (not part of the build yet) and the exit
+    // question. ---
+    virtual bool IsDialogOpen() const { return dialog_ != nullptr; }
+    virtual bool IsExitQuestionOpen() const;
     // Runs the open dialog's frame and lets it go once it reports closed.
-    virtual void UpdateDialog() {}
+    virtual void UpdateDialog();
     // Show as the open dialog; false when there is no such window to show.
-    virtual bool ShowExitQuestion() { return false; }
+    virtual bool ShowExitQuestion();
     virtual bool ShowIngameMenu() { return false; }
-    // Makes the exit question the open dialog's modal child.
-    virtual void AttachExitQuestion() {}
+    // Makes the exit question the open dialog's modal child; false when there is none to attach.
+    virtual bool AttachExitQuestion();
     // A collected bonus armed for targeting wants its cursor back after the menu.
     virtual void RestoreTargetCursor() {}
 
@@ -155,6 +163,9 @@ private:
     std::string levelMusic_;
     bool leaveFadeStarted_ = false;
     bool leaveRequested_ = false;
+    std::shared_ptr<WinBase> dialog_;
+    // Empty when its window can't be made: a close request then quits without asking.
+    std::shared_ptr<WinQuestion> exitQuestion_;
 
     static T_Game* m_ptr;
     // A close request showed the exit question and it has not been answered yet.
