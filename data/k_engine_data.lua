@@ -551,7 +551,7 @@ texts = {
   DIALOGS = {
     question_exit_game = "Close the shop for today\nand leave the game?",
     game_confirm_exit = "Leave this level and go back\nto the main menu?",
-    confirm_newgame = "Start a new game?\nThe game you can continue will be lost.",
+    confirm_newgame = "Start a new game?\nYour saved game will be lost.",
     question_delete_player = "Delete this player\nand all of their progress?",
     message_options_restart = "This change takes effect the\nnext time you start the game.",
     win_all_bonus_visitors_open = "Every bonus visitor has come\nto your shop. Well done!",
@@ -564,7 +564,7 @@ texts = {
 gui.TEXTS = gui.TEXTS or {}
 -- Questions and messages sit in the upper part of the small window, over its buttons.
 for name, text in pairs(texts.DIALOGS) do
-  gui.TEXTS[name] = { 210, 105, "font_main", text, 2, 1 }
+  gui.TEXTS[name] = { 210, 120, "font_main", text, 2, 1 }
   gui.TEXTS[name .. "_color"] = { 255, 92, 58, 30 }
 end
 
