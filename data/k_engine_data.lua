@@ -13,7 +13,8 @@
 --   FONTS                 bitmap fonts by name: glyph sprite, advances, kernings and the UTF-16
 --                         character map; made by the media build and added at the end of this file
 --   gui, gui_ld           control descriptions: the shared looks (gui) and the placed controls
---                         that name them (gui_ld), one subtable per kind (BUTTONS, ...)
+--                         that name them (gui_ld), one subtable per kind (BUTTONS, TEXTS, ...)
+--   texts                 the wording the player reads, by subject (DIALOGS, ...)
 --   cursors               mouse pointers by name (cursors.CURSORS): { sprite, hot_x, hot_y, system }
 --   ps                    particle systems: sprites (COMMON), sources (SOURCE_PS) made of the
 --                         particle files in particles/, and the named originals (ORIGINAL_PS)
@@ -565,6 +566,35 @@ ps.ORIGINAL_PS.spell_destroyer = { 0, 0, 700, 0, true, -1, 0, 0, 0, 0, "burst_cr
 ps.ORIGINAL_PS.bonus_colordestroyer = { 0, 0, 600, 0, true, -1, 0, 0, 0, 0, "glitter", 0, 0, "burst_cream", 0, 0 }
 ps.ORIGINAL_PS.box_added = { 0, 0, 350, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 }
 ps.ORIGINAL_PS.stone_added = { 0, 0, 400, 0, true, -1, 0, 0, 0, 0, "burst_cream", 0, 0 }
+
+-- Texts the player reads, by subject. The wording lives here; the controls that show a text
+-- (gui.TEXTS below) refer to it.
+texts = {
+  -- The questions and messages of the small dialog windows.
+  DIALOGS = {
+    question_exit_game = "Close the shop for today\nand leave the game?",
+    game_confirm_exit = "Leave this level and go back\nto the main menu?",
+    confirm_newgame = "Start a new game?\nYour saved game will be lost.",
+    question_delete_player = "Delete this player\nand all of their progress?",
+    message_options_restart = "This change takes effect the\nnext time you start the game.",
+    win_all_bonus_visitors_open = "Every bonus visitor has come\nto your shop. Well done!",
+  },
+}
+
+-- Placed texts, gui.TEXTS[name] = { x, y, font, text, alignment (1 top left, 2 centre, 3 top
+-- right, 4 right end centred), visible (0 hidden) }; a table under name .. "_color" holds the
+-- font colour { a, r, g, b }. Texts on a window are placed from its top-left corner.
+gui.TEXTS = gui.TEXTS or {}
+-- Questions and messages sit in the upper part of the small window, over its buttons.
+for name, text in pairs(texts.DIALOGS) do
+  gui.TEXTS[name] = { 210, 120, "font_main", text, 2, 1 }
+  gui.TEXTS[name .. "_color"] = { 255, 92, 58, 30 }
+end
+
+-- Their buttons along the bottom of the window (centred on x, y, from its top-left corner).
+gui_ld.BUTTONS.win_question_yes = { "button_small", 140, 232, 0, "Yes", "font_main", "font_main", "font_main", true }
+gui_ld.BUTTONS.win_question_no = { "button_small", 280, 232, 0, "No", "font_main", "font_main", "font_main", true }
+gui_ld.BUTTONS.win_message_ok = { "button_small", 210, 232, 0, "OK", "font_main", "font_main", "font_main", true }
 
 -- Level play: the HUD, the field's board and the effects of collecting -------------------------
 -- The HUD bar across the top (0..610 x 0..60), the potion bar along the bottom (0..610 x

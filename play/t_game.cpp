@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogs/win_question.h"
 #include "engine/config.h"
 #include "engine/cursor.h"
 #include "engine/ini.h"
+#include "engine/log.h"
 #include "engine/input.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
@@ -21,6 +23,7 @@
 #include "play/jewel.h"
 #include "play/tasks.h"
 #include "play/visitor_timer.h"
+#include "shell/engine_errors.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
 #include "shell/orb_act.h"
@@ -37,6 +40,7 @@ constexpr int kNotGiven = -1000;
 constexpr float kOwnPos = -10000.0f;
 constexpr int kNoGuid = 0;
 constexpr int kHalo = 0;
+constexpr const char* kTag = "T_GAME";
 // A level starts with an empty timer of this maximum; each visitor sets its own.
 constexpr int kLevelTimerMax = 10;
 // The gem icon rests on its last frame until gems arrive.
@@ -152,6 +156,14 @@ T_Game::T_Game() {
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
     endFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelEndFiber(); }, kFiberStackBytes);
+    try {
+        exitQuestion_ = std::make_shared<WinQuestion>();
+        exitQuestion_->SetText("question_exit_game");
+        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
+    } catch (const KError& e) {
+        LOG_Print(LOG_ERROR, kTag, "T_Game", "exit question: window \"%s\" can't be made", e.Message());
+        exitQuestion_.reset();
+    }
 }
 
 void T_Game::Build() {
@@ -178,7 +190,7 @@ void T_Game::Build() {
 
     StartLevel();
 
-    // The in-game menu and the exit question are made here once their windows exist.
+    // The in-game menu is made here once its window exists.
     timeWarnings_[0].Start("time_warning_1");
     timeWarnings_[1].Start("time_warning_2");
 }
@@ -386,7 +398,10 @@ bool T_Game::OnExit() {
             SaveGame();
             return true;
         }
-        AttachExitQuestion();
+        if (!AttachExitQuestion()) {
+            SaveGame();
+            return true;
+        }
         exitAsked_ = true;
         return false;
     }
@@ -401,14 +416,14 @@ bool T_Game::OnExit() {
 
 void T_Game::OnExitAnswer(int result, void* /*data*/) {
     exitAsked_ = false;
-    if (result != kDialogResultYes) return;
+    if (result != DialogResult::Yes) return;
     SaveGame();
     g_quitCode = 1;
     g_quitRequest = true;
 }
 
 void T_Game::OnIngameResult(int result, void* /*data*/) {
-    if (result != kDialogResultYes) {
+    if (result != DialogResult::Yes) {
         RestoreTargetCursor();
         return;
     }
@@ -444,13 +459,17 @@ void T_Game::RefreshHud() {
 }
 
 void T_Game::Render() {
-    if (!g_hge) return;
     // Nothing may show through where the pictures leave a gap.
-    g_hge->Gfx_Clear(0);
+    if (g_hge) g_hge->Gfx_Clear(0);
     if (clearScreen_) {
         clearScreen_ = false;
         return;
     }
+    RenderLevel();
+    RenderDialog();
+}
+
+void T_Game::RenderLevel() {
     GameField::Render();
     RenderInterface();
     Timer_Render();
@@ -473,7 +492,40 @@ void T_Game::Render() {
     Jewel_UpdateCreated();
 
     for (TGuiText* text : extraTexts_) text->Render(kOwnPos, kOwnPos, 0, 1, 1);
-    // The open dialog is drawn here once the dialog windows exist.
+}
+
+void T_Game::RenderDialog() {
+    if (dialog_) dialog_->Render(kOwnPos, kOwnPos, 0.0f, 1.0f, 0.0f);
+}
+
+void T_Game::ShowWindow(std::shared_ptr<WinBase> window) {
+    if (!window) return;
+    CUR_SetNum("cursor_menu");
+    dialog_ = std::move(window);
+    dialog_->OnShow();
+}
+
+bool T_Game::IsExitQuestionOpen() const { return dialog_ && dialog_ == exitQuestion_; }
+
+void T_Game::UpdateDialog() {
+    // A result callback may show another window in its place: the running one stays alive until
+    // its Update returns, and only it is let go.
+    std::shared_ptr<WinBase> dialog = dialog_;
+    if (!dialog) return;
+    dialog->Update();
+    if (dialog->IsClosed() && dialog_ == dialog) dialog_.reset();
+}
+
+bool T_Game::ShowExitQuestion() {
+    if (!exitQuestion_) return false;
+    ShowWindow(exitQuestion_);
+    return true;
+}
+
+bool T_Game::AttachExitQuestion() {
+    if (!exitQuestion_ || !dialog_) return false;
+    dialog_->SetChild(exitQuestion_);
+    return true;
 }
 
 void T_Game::LaunchEmeraldSpark() {

@@ -27,8 +27,10 @@
 #include "shell/fx_object.h"
 #include "shell/modul_manager.h"
 #include "shell/picture.h"
+#include "shell/win_base.h"
 
 class ScriptFiber;
+class WinQuestion;
 class ORB_Act;
 class TAnimSprite;
 class TGuiButton;
@@ -64,9 +66,6 @@ enum class GameState : int {
     ResumeFadeIn = 8,   // a saved game was read: start the fade to light
     ResumeWait = 9,     // wait for it, then play with the in-game menu open
 };
-
-// Dialog results as the dialog windows deliver them.
-constexpr int kDialogResultYes = 2;
 
 constexpr int kPotionKinds = 3;
 constexpr int kMaxCoins = 999;
@@ -135,6 +134,11 @@ public:
     bool OnExit() override;
     // Opens the in-game menu when no dialog is open.
     void OnFocusLost() override;
+
+    // Makes the window the open dialog (replacing any other) with the menu cursor, and shows it.
+    // While it is open it takes the frame's input instead of play; it is let go once closed.
+    void ShowWindow(std::shared_ptr<WinBase> window);
+    const std::shared_ptr<WinBase>& GetOpenDialog() const { return dialog_; }
 
     // The exit question's answer: yes saves and quits with code 1.
     void OnExitAnswer(int result, void* data);
@@ -253,23 +257,29 @@ protected:
     virtual bool CheckTrophies() { return false; }
     // One frame of play; may move the state on (LevelEnd).
     virtual void UpdatePlay();
-    // Draws the level once (or only clears the screen after a level was left).
+    // Draws the frame once: the level and over it the open dialog, or only a cleared screen
+    // after a level was left.
     virtual void Render();
+    // The level's picture: the field, the HUD, the visitors and everything flying.
+    virtual void RenderLevel();
+    // The open dialog, last of all, at its own place.
+    void RenderDialog();
     // One pass of each script, from a level's start to the state it hands over to. Until the
     // staged sequences exist the passes only move the state on.
     virtual void LevelStartPass();
     virtual void LevelEndPass();
 
-    // --- Dialogs: the open dialog, the in-game menu and the exit question. None exists yet. ---
-    virtual bool IsDialogOpen() const { return false; }
-    virtual bool IsExitQuestionOpen() const { return false; }
+    // --- Dialogs: the open dialog, the in-game menu (not part of the build yet) and the exit
+    // question. ---
+    virtual bool IsDialogOpen() const { return dialog_ != nullptr; }
+    virtual bool IsExitQuestionOpen() const;
     // Runs the open dialog's frame and lets it go once it reports closed.
-    virtual void UpdateDialog() {}
+    virtual void UpdateDialog();
     // Show as the open dialog; false when there is no such window to show.
-    virtual bool ShowExitQuestion() { return false; }
+    virtual bool ShowExitQuestion();
     virtual bool ShowIngameMenu() { return false; }
-    // Makes the exit question the open dialog's modal child.
-    virtual void AttachExitQuestion() {}
+    // Makes the exit question the open dialog's modal child; false when there is none to attach.
+    virtual bool AttachExitQuestion();
     // A collected bonus armed for targeting wants its cursor back after the menu.
     virtual void RestoreTargetCursor() {}
 
@@ -349,6 +359,9 @@ private:
     std::string levelMusic_;
     bool leaveFadeStarted_ = false;
     bool leaveRequested_ = false;
+    std::shared_ptr<WinBase> dialog_;
+    // Empty when its window can't be made: a close request then quits without asking.
+    std::shared_ptr<WinQuestion> exitQuestion_;
 
     // --- The level ---
     int target_ = 0;

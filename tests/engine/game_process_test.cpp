@@ -1,5 +1,5 @@
-// The real program, headless: it opens, runs frames, and closes on a close request, leaving its
-// log and screen settings in the user folder.
+// The real program, headless: it opens, runs frames, and closes when a close request is repeated
+// over its exit question, leaving its log and screen settings in the user folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -19,7 +19,7 @@ bool BackendAvailable() {
     return true;
 }
 
-TEST(GameProcess, RunsHeadlessAndClosesOnRequest) {
+TEST(GameProcess, RunsHeadlessAndClosesOnASecondRequest) {
     if (!BackendAvailable()) GTEST_SKIP() << "no graphics backend built";
     std::string home = testutil::MakeTempDir("game");
     testutil::GameProcess game(home);
@@ -28,8 +28,12 @@ TEST(GameProcess, RunsHeadlessAndClosesOnRequest) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     int code = -1;
     ASSERT_FALSE(game.Wait(0, &code)) << "the game ended by itself with code " << code;
+    // Level play answers the first close request with its exit question; the second consents.
     game.Terminate();
-    ASSERT_TRUE(game.Wait(15000, &code)) << "no clean close after the close request";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(game.Wait(0, &code)) << "the first close request only asks, but the game ended with code " << code;
+    game.Terminate();
+    ASSERT_TRUE(game.Wait(15000, &code)) << "no clean close after the second close request";
     EXPECT_EQ(code, 0);
     std::string log = testutil::ReadFile(game.UserDir() + "/Glimmerhold.log");
     EXPECT_NE(log.find("Glimmerhold v."), std::string::npos);

@@ -64,6 +64,10 @@ public:
     }
 
 protected:
+    // No level: only the state machine is looked at.
+    void LoadLevel() override {}
+    void RefreshHud() override {}
+    void RenderLevel() override {}
     bool ReadSavedGame() override {
         ++g_parts.reads;
         return g_parts.readSavedGame && g_parts.readSavedGame();
@@ -92,7 +96,10 @@ protected:
         ++g_parts.menusShown;
         return true;
     }
-    void AttachExitQuestion() override { ++g_parts.questionsAttached; }
+    bool AttachExitQuestion() override {
+        ++g_parts.questionsAttached;
+        return true;
+    }
 };
 
 // Stands for the main menu and the trophies screen.
@@ -286,7 +293,7 @@ TEST_F(GameTest, ATrophyVisitFadesOutAndBackAndTheEndScriptGoesOnWhereItWaited) 
 TEST_F(GameTest, LeavingForTheMenuChangesScreensOnceAfterTheFadeToDark) {
     EnterLevelPlay();
     ASSERT_EQ(State(), GameState::Play);
-    T_Game::Instance().OnIngameResult(kDialogResultYes, nullptr);
+    T_Game::Instance().OnIngameResult(DialogResult::Yes, nullptr);
     EXPECT_EQ(g_parts.saves, 1);
     EXPECT_EQ(State(), GameState::LeaveToMenu);
     EXPECT_TRUE(SCRCONV_IsFadingDark());
@@ -311,7 +318,7 @@ TEST_F(GameTest, ALeaveDuringTheEntryFadeWaitsAndStillFadesToDark) {
     EnterLevelPlay();
     SCRCONV_StartFadingLight(kScrconvBlackTile, 0);  // the level's entry fade
     Frame();
-    T_Game::Instance().OnIngameResult(kDialogResultYes, nullptr);
+    T_Game::Instance().OnIngameResult(DialogResult::Yes, nullptr);
     EXPECT_TRUE(SCRCONV_IsFadingLight());
 
     bool sawDark = false;
@@ -416,7 +423,7 @@ TEST_F(GameTest, CloseRequestsAskFirstAndASecondRequestSavesAndQuits) {
     EXPECT_TRUE(game.OnExit());               // asked already: any open dialog consents
     EXPECT_EQ(g_parts.saves, 2);
 
-    game.OnExitAnswer(kDialogResultYes, nullptr);
+    game.OnExitAnswer(DialogResult::Yes, nullptr);
     EXPECT_EQ(g_parts.saves, 3);
     EXPECT_TRUE(g_quitRequest);
     EXPECT_EQ(g_quitCode, 1);

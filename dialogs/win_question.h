@@ -1,0 +1,35 @@
+// The yes/no question every screen and window asks with: a text of the engine data's "gui"
+// TEXTS named by the owner, and a yes and a no button. The text is drawn by the window over its
+// controls and follows it when it is dragged. Yes closes with 2, no with 3, Escape with 1.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/gui_controls.h"
+#include "shell/win_base.h"
+
+class WinQuestion : public WinBase {
+public:
+    WinQuestion();
+
+    // Replaces the text with the entry of that name, placed on the window.
+    void SetText(const std::string& textName);
+    // Adds the sparkles that run round the frame.
+    void OnShow() override;
+
+    const TGuiText* GetText() const { return text_.get(); }
+    TGuiButton& GetYesButton() { return yes_; }
+    TGuiButton& GetNoButton() { return no_; }
+
+protected:
+    void Process() override;
+    void RenderOverControls() override;
+
+private:
+    void PlaceText();
+
+    std::shared_ptr<TGuiText> text_;
+    TGuiButton yes_;
+    TGuiButton no_;
+};

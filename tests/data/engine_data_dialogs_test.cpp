@@ -1,0 +1,120 @@
+// The shipped question and message windows: every text their owners name exists, is worded in
+// the texts table, and the window with that text, its buttons and their captions fits inside
+// the window's frame.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "dialogs/win_message.h"
+#include "dialogs/win_question.h"
+#include "engine/config.h"
+#include "engine/font.h"
+#include "engine/gui_tables.h"
+#include "engine/ini.h"
+#include "engine/input.h"
+#include "engine/input_actions.h"
+#include "engine/log.h"
+#include "engine/video.h"
+#include "engine/window.h"
+#include "platform/recording_hge.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+void Capture(const char* line) {
+    std::string text = line;
+    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
+}
+
+constexpr const char* kQuestions[] = {"question_exit_game", "game_confirm_exit", "confirm_newgame",
+                                      "question_delete_player"};
+constexpr const char* kMessages[] = {"message_options_restart", "win_all_bonus_visitors_open"};
+constexpr const char* kTextFont = "media/fonts/font_main.png";
+constexpr int kFrame = 32;  // the window frame's width
+
+class ShippedDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
+        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
+        K_ResetConfig();
+        g_hge = &hge;
+        g_screenW = 800;
+        g_screenH = 600;
+        LOG_SetSink(Capture);
+        INI_Init();
+        ASSERT_FALSE(INI_IsError());
+        VID_Init();
+        INP_Init();
+        ACT_InitAll();
+        FNT_Init();
+        GUI_Init();
+        WIN_Init();
+    }
+    void TearDown() override {
+        WIN_Init();
+        FNT_Close();
+        VID_Destroy();
+        INI_Close();
+        LOG_SetSink(nullptr);
+        g_hge = nullptr;
+        K_ResetConfig();
+        ASSERT_EQ(::chdir(previous_), 0);
+    }
+
+    // Every quad of one draw of the window lies inside its box, and the text's glyphs inside the
+    // frame (once the media build has made the font).
+    void ExpectDrawnInside(WinBase& window, const std::string& what) {
+        int num = window.GetWindow();
+        hge.quads.clear();
+        window.Render(-10000, -10000, 0, 1, 0);
+        EXPECT_FALSE(hge.quads.empty()) << what;
+        int glyphs = 0;
+        for (const hgeQuad& q : hge.quads) {
+            bool glyph = hge.textures[q.tex].file == kTextFont;
+            glyphs += glyph ? 1 : 0;
+            int inset = glyph ? kFrame : 0;
+            for (const hgeVertex& v : q.v) {
+                EXPECT_GE(v.x, WIN_GetDescX(num) + inset) << what;
+                EXPECT_LE(v.x, WIN_GetDescX2(num) - inset) << what;
+                EXPECT_GE(v.y, WIN_GetDescY(num) + inset) << what;
+                EXPECT_LE(v.y, WIN_GetDescY2(num) - inset) << what;
+            }
+        }
+        if (FNT_Load("font_main")) {
+            EXPECT_GT(glyphs, 0) << what;
+        }
+    }
+    static std::string Wording(const char* name) {
+        std::string text;
+        INI_GetStr(text, "texts", "DIALOGS", name);
+        return text;
+    }
+
+    RecordingHge hge;
+    char previous_[4096] = {};
+};
+
+TEST_F(ShippedDialogs, EveryNamedTextExistsAndFitsItsWindow) {
+    WinQuestion question;
+    for (const char* name : kQuestions) {
+        question.SetText(name);
+        ASSERT_NE(question.GetText(), nullptr);
+        EXPECT_FALSE(question.GetText()->GetText().empty()) << name;
+        EXPECT_EQ(question.GetText()->GetText(), Wording(name)) << name;
+        ExpectDrawnInside(question, name);
+    }
+    WinMessage message;
+    for (const char* name : kMessages) {
+        message.SetText(name);
+        ASSERT_NE(message.GetText(), nullptr);
+        EXPECT_FALSE(message.GetText()->GetText().empty()) << name;
+        EXPECT_EQ(message.GetText()->GetText(), Wording(name)) << name;
+        ExpectDrawnInside(message, name);
+    }
+    for (const auto& line : g_errors) ADD_FAILURE() << line;
+}
+
+}  // namespace
