@@ -994,12 +994,13 @@ void T_Game::CollectGroup() {
                                                              sumY / static_cast<float>(n), colour));
     }
 
-    int time = g_gameLua.CallFunction2("getTimeFromCollection", n, level) +
-               g_gameLua.CallFunction2("getTimeFromCombo", c, level);
+    // One call after the other: the formulas may keep state between them.
+    int time = g_gameLua.CallFunction2("getTimeFromCollection", n, level);
+    time += g_gameLua.CallFunction2("getTimeFromCombo", c, level);
     if (!Timer_IsPaused()) Timer_AddTime(time);
 
-    int mana = g_gameLua.CallFunction2("getManaFromCollection", n * m, level) +
-               g_gameLua.CallFunction2("getManaFromCombo", c, level);
+    int mana = g_gameLua.CallFunction2("getManaFromCollection", n * m, level);
+    mana += g_gameLua.CallFunction2("getManaFromCombo", c, level);
     if (mana > 0) {
         TManaFx flight;
         flight.amount = mana;

@@ -309,6 +309,8 @@ protected:
 
     // The cell under the cursor; off the field is (-1000, -1000).
     CellPos CursorCell() const;
+    // Sends one potion on its way to the visitor; its time comes when it arrives.
+    void LaunchPotion(int potion);
 
 private:
     void LevelStartFiber();
@@ -322,8 +324,6 @@ private:
     bool StartFade(bool toDark, const char* sound);
     // Credits the mana still flying from the level that ends to the player's total only.
     void SettleManaInFlight();
-    // Sends one potion on its way to the visitor.
-    void LaunchPotion(int potion);
 
     // --- Screen members ---
     TActionQueue actionQueue_;
