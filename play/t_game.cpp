@@ -1,10 +1,17 @@
 #include "play/t_game.h"
 
+#include <algorithm>
+
 #include "engine/config.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
+#include "play/customer.h"
+#include "play/jewel.h"
+#include "play/tasks.h"
+#include "play/visitor_timer.h"
+#include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/script_fiber.h"
 
@@ -16,6 +23,8 @@ namespace {
 constexpr int kNotGiven = -1000;
 constexpr int kNoGuid = 0;
 constexpr int kHalo = 0;
+// A level starts with an empty timer of this maximum; each visitor sets its own.
+constexpr int kLevelTimerMax = 10;
 
 void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }
 
@@ -40,6 +49,13 @@ T_Game& T_Game::Instance() {
 T_Game::T_Game() {
     m_ptr = this;
     exitAsked_ = false;
+    VisitorHost_Set(this);
+    // The level modules, in this order: the collected bonuses (joining with their module), the
+    // tasks' display, the patience timer, the customer, the device offers.
+    Tasks_InitDisplay();
+    Timer_Init();
+    Customer_Init();
+    Jewel_Init();
     // The entries reach the screen through Instance: the fibers outlive no T_Game, and a script
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
@@ -51,6 +67,11 @@ T_Game::~T_Game() {
     // The level's modules are released here as they join level play, in this order: the
     // collected bonuses, the tasks' display, the field, the patience timer, the customer, the
     // device offers.
+    Tasks_ReleaseDisplay();
+    Timer_Release();
+    Customer_Release();
+    Jewel_Release();
+    VisitorHost_Set(nullptr);
 
     // A script suspended in the middle of a pass is unwound here: what it holds is destroyed.
     // Its locals must not reach for Instance() while they go, there is none any more.
@@ -89,7 +110,49 @@ void T_Game::LevelEndFiber() {
     }
 }
 
-void T_Game::LevelStartPass() { state_ = GameState::Play; }
+void T_Game::LoadLevel() {
+    satisfaction_ = 0;
+    // A profile that has not begun the game yet (level 0) plays the first day.
+    int day = std::max(Profiles_GetActive()->level, 1);
+    Tasks_LoadLevel(g_gameLua.GetGlobal("level").Index(day));
+    Timer_SetMax(kLevelTimerMax);
+    Timer_SetLeft(0);
+    Timer_SetShown(0);
+    visitorNumber_ = 1;
+    pendingFlights_ = 0;
+}
+
+void T_Game::UpdatePlay() {
+    Timer_Update();
+    Tasks_Update();
+    Customer_Update();
+    Jewel_UpdatePrice();
+    if (Tasks_AllVisitorsDone()) state_ = GameState::LevelEnd;
+}
+
+float T_Game::GetAverageSatisfaction() const {
+    if (visitorTotal_ <= 0) return 0.0f;
+    return static_cast<float>(satisfaction_) / static_cast<float>(visitorTotal_);
+}
+
+// Until scoring joins, a payment goes straight to the player's total.
+void T_Game::AddLevelScore(int amount) { Profiles_GetActive()->total_mana += amount; }
+
+// The respawners, the particle group, the action queue and the game's text controls come with
+// their own modules; until then what the visitors ask of them is dropped, and texts only hold
+// their words.
+void T_Game::ReloadRespawners(int) {}
+void T_Game::AddParticles(const std::string&, int, int) {}
+void T_Game::AddFxAction(std::unique_ptr<TFxEffect>, std::unique_ptr<TDrawable>) {}
+std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
+    return std::make_unique<TTextHolder>(name);
+}
+std::unique_ptr<TVisitorParticles> T_Game::CreateParticles(const std::string&, int, int) { return nullptr; }
+
+void T_Game::LevelStartPass() {
+    LoadLevel();
+    state_ = GameState::Play;
+}
 
 void T_Game::LevelEndPass() {
     state_ = GameState::LevelStart;
@@ -99,7 +162,15 @@ void T_Game::LevelEndPass() {
 void T_Game::Render() {
     if (!g_hge) return;
     g_hge->Gfx_Clear(0);
-    clearScreen_ = false;
+    if (clearScreen_) {
+        clearScreen_ = false;
+        return;
+    }
+    Timer_Render();
+    Tasks_Render();
+    Customer_Render();
+    Jewel_Update();
+    Jewel_UpdateCreated();
 }
 
 void T_Game::Run() {
