@@ -7,10 +7,16 @@
 --                         1 looped sample and 2 music module (both in the music volume group)
 --   TEXTURES              texture name -> picture file, loaded with the first sprite that uses it
 --   SPRITES               sprite name -> description list (below)
---   FONTS                 bitmap fonts; the generated fonts are added by the last block
 --   windows_res           resource windows: named sets of window pieces, each a sprite with hit shapes
 --   windows_sd            described windows: pieces of one resource window placed at offsets, the
 --                         start point and whether the player may drag the window (see the windows section)
+--   FONTS                 bitmap fonts by name: glyph sprite, advances, kernings and the UTF-16
+--                         character map; made by the media build and added at the end of this file
+--   gui, gui_ld           control descriptions: the shared looks (gui) and the placed controls
+--                         that name them (gui_ld), one subtable per kind (BUTTONS, ...)
+--   cursors               mouse pointers by name (cursors.CURSORS): { sprite, hot_x, hot_y, system }
+--   ps                    particle systems: sprites (COMMON), sources (SOURCE_PS) made of the
+--                         particle files in particles/, and the named originals (ORIGINAL_PS)
 
 version = {
   DATA = {
@@ -201,6 +207,29 @@ SPRITES = {
   win_frame_down      = { "win_frame", 32, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
   win_frame_rightdown = { "win_frame", 64, 64, 32, 32, 1, "", 0, 0, 0, "", -1000, -1000 },
   win_face            = { "win_tile",   0,  0, 128, 128, 1, "", 0, 0, 0, "", -1000, -1000 },
+  -- Button sheets: idle and 3 hover frames in the first row, 2 press frames in the second.
+  button_main          = { "button_main", 0, 0, 200, 52, 4, "", 0, 0, 0, "", 0, 0 },
+  button_main_pressed  = { "button_main", 0, 52, 200, 52, 2, "", 0, 0, 0, "", 0, 0 },
+  button_small         = { "button_small", 0, 0, 120, 36, 4, "", 0, 0, 0, "", 0, 0 },
+  button_small_pressed = { "button_small", 0, 36, 120, 36, 2, "", 0, 0, 0, "", 0, 0 },
+  -- Pointers; the tip is given in `cursors`, so the hot spot stays at the top left.
+  cursor_menu  = { "cursor_menu", 0, 0, 32, 32, 1, "", 0, 0, 0, "", 0, 0 },
+  cursor_bonus = { "cursor_bonus", 0, 0, 32, 32, 4, 120, 0, 0, 0, "", 0, 0 },  -- the wand's star twinkles
+
+  -- Particle sprites, "particle_0" and on (ps.COMMON.num_sprites of them; the engine centres them).
+  -- Plain quads, so they never fail to load: the engine would not start without them. Particles
+  -- spin and shrink, which makes small squares read as glints. Each particle's colour is
+  -- multiplied into the sprite's, so one white particle file serves every element colour.
+  particle_0 = { "", 6, 6,  -1000, 255, 242, 214,  -1000, 255, 242, 214,  -1000, 255, 242, 214,  -1000, 255, 242, 214 },
+  -- The six element colours, kinds 0 to 5: red, orange, yellow, green, blue, purple.
+  particle_1 = { "", 6, 6,  -1000, 224, 50, 74,    -1000, 224, 50, 74,    -1000, 224, 50, 74,    -1000, 224, 50, 74 },
+  particle_2 = { "", 6, 6,  -1000, 245, 137, 42,   -1000, 245, 137, 42,   -1000, 245, 137, 42,   -1000, 245, 137, 42 },
+  particle_3 = { "", 6, 6,  -1000, 247, 210, 58,   -1000, 247, 210, 58,   -1000, 247, 210, 58,   -1000, 247, 210, 58 },
+  particle_4 = { "", 6, 6,  -1000, 92, 192, 74,    -1000, 92, 192, 74,    -1000, 92, 192, 74,    -1000, 92, 192, 74 },
+  particle_5 = { "", 6, 6,  -1000, 58, 142, 240,   -1000, 58, 142, 240,   -1000, 58, 142, 240,   -1000, 58, 142, 240 },
+  particle_6 = { "", 6, 6,  -1000, 154, 90, 224,   -1000, 154, 90, 224,   -1000, 154, 90, 224,   -1000, 154, 90, 224 },
+  -- Gold, larger: the body of explosions.
+  particle_7 = { "", 10, 10, -1000, 232, 184, 74,  -1000, 255, 230, 160,  -1000, 232, 184, 74,  -1000, 255, 230, 160 },
 }
 
 -- Screen fades (the tiles themselves are made at the screen's size, not described here).
@@ -515,6 +544,88 @@ do
     name9 = "Heart Ruby",
     name10 = "Moonwater Sphere",
   }
+end
+
+-- Controls. Shared looks, gui.BUTTONS[name] = {
+--   caption centre x, y idle; x, y hover; x, y pressed (from the top-left corner),
+--   ms per frame: hover running back, hover, release, press; hover frames, press frames,
+--   hit rectangle x, y, w, h; normal sprite (frame 0 idle, then the hover frames), pressed sprite,
+--   cover effect, uncover effect ("" or missing: none), four effect drawing modes }
+-- The sheets come from the media build: a row of idle + 3 hover frames over a row of 2 press frames.
+-- The glow comes up quickly and fades back a little slower; the hit rectangle leaves out the
+-- rounded corners; pressed captions sit one pixel lower and to the right.
+gui = {
+  BUTTONS = {
+    button_main = { 100, 26, 100, 26, 101, 27, 60, 40, 40, 40, 4, 2, 4, 4, 192, 44,
+                    "button_main", "button_main_pressed" },
+    button_small = { 60, 18, 60, 18, 61, 19, 60, 40, 40, 40, 4, 2, 3, 3, 114, 30,
+                     "button_small", "button_small_pressed" },
+  },
+}
+
+-- Placed controls, gui_ld.BUTTONS[name] = {
+--   shared look, x, y, anchor (0: x, y is the centre, else the top-left corner), caption,
+--   fonts idle, hover, pressed, visible, particle systems: always, while covered, at each press }
+gui_ld = {
+  BUTTONS = {
+    -- The main menu's column, centred under the title; changing the player sits in the corner.
+    mm_play          = { "button_main", 400, 250, 0, "Play",        "font_main", "font_main", "font_main", true },
+    mm_trophies      = { "button_main", 400, 310, 0, "Trophies",    "font_main", "font_main", "font_main", true },
+    mm_options       = { "button_main", 400, 370, 0, "Options",     "font_main", "font_main", "font_main", true },
+    mm_high_scores   = { "button_main", 400, 430, 0, "High scores", "font_main", "font_main", "font_main", true },
+    mm_help          = { "button_main", 400, 490, 0, "Help",        "font_main", "font_main", "font_main", true },
+    mm_exit          = { "button_main", 400, 550, 0, "Exit",        "font_main", "font_main", "font_main", true },
+    mm_change_player = { "button_small", 80, 570, 0, "Change player",
+                         "font_small", "font_small", "font_small", true },
+  },
+}
+
+-- Mouse pointers: CURSORS[name] = { sprite, hot_x, hot_y, system }; hot_x, hot_y is the tip
+-- inside the sprite; system true shows the system arrow instead of the sprite.
+cursors = {
+  CURSORS = {
+    cursor_menu  = { "cursor_menu", 2, 2, false },
+    cursor_bonus = { "cursor_bonus", 7, 7, false },  -- the bonus in hand: a wand
+  },
+}
+
+-- Particle systems.
+--   COMMON.num_sprites   how many "particle_%i" sprites the sources draw with
+--   SOURCE_PS[name]      = { particle file, particle sprite, update rate (steps per second, above
+--                          0; one step per frame at the game's 60), blend (1 additive, else alpha) }
+--   ORIGINAL_PS[name]    = { default x, default y (used for a position of -1000, -1000),
+--                            lifetime min, max (ms; min below 1: endless, max below 1: = min),
+--                            at the end stop emitting and let die out (true) or end at once,
+--                            jitter mode (-1 none, 0 by [0, range), 1 by [-range/2, range/2)),
+--                            jitter range x, y, jitter chance 1 in n per 100 ms, start delay (ms),
+--                            then up to 20 of: source name, x offset, y offset }
+-- Endless systems are ended by their owner or by the effect that moves them.
+ps = {
+  COMMON = { num_sprites = 8 },
+  SOURCE_PS = {
+    win_sparkle      = { "particles/win_sparkle.psi", "particle_0", 60, 1 },
+    explosion_fire   = { "particles/explosion_fire.psi", "particle_7", 60, 1 },
+    explosion_sparks = { "particles/explosion_sparks.psi", "particle_0", 60, 1 },
+    glitter          = { "particles/glitter.psi", "particle_0", 60, 1 },
+  },
+  ORIGINAL_PS = {
+    -- Runs round a window's frame as it opens, driven by win_ps_appear and its larger sizes.
+    win_appear        = { 0, 0, 0, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 },
+    -- A bomb going off: a gold flash and sparks that fall.
+    bonus_bomb_delete = { 0, 0, 1200, 0, true, -1, 0, 0, 0, 0, "explosion_fire", 0, 0, "explosion_sparks", 0, 0 },
+    -- Magic glitter behind a flying device; the emitter wobbles a little.
+    device_fly_train  = { 0, 0, 0, 0, true, 1, 6, 6, 2, 0, "glitter", 0, 0 },
+  },
+}
+
+-- Per element kind: the burst where a collected element breaks and the trail of one flying to
+-- the visitor's task, each in the element's colour (particle sprite kind + 1).
+for kind = 0, 5 do
+  local sprite = "particle_" .. (kind + 1)
+  ps.SOURCE_PS["burst_" .. kind] = { "particles/burst.psi", sprite, 60, 1 }
+  ps.SOURCE_PS["trail_" .. kind] = { "particles/trail.psi", sprite, 60, 1 }
+  ps.ORIGINAL_PS["element_delete_" .. kind] = { 0, 0, 700, 0, true, -1, 0, 0, 0, 0, "burst_" .. kind, 0, 0 }
+  ps.ORIGINAL_PS["element_train_" .. kind] = { 0, 0, 0, 0, true, -1, 0, 0, 0, 0, "trail_" .. kind, 0, 0 }
 end
 
 FONTS = {}

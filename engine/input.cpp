@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/config.h"
+#include "engine/cursor.h"
 #include "platform/hge_service.h"
 
 namespace {
@@ -54,6 +55,7 @@ struct InputState {
     int mouseX = 0, mouseY = 0;
     bool systemCursorMode = false;
     bool systemCursorVisible = true;
+    bool pointerMayLeave = true;
 } g_inp;
 
 void BuildPositionTable() {
@@ -116,13 +118,17 @@ int ClampToScreen(float value, int size) {
 }
 
 // The service answers in game coordinates and says whether the pointer is over the picture. In a
-// window a pointer outside keeps the last position; in full screen it is held at the edge.
+// window a pointer outside keeps the last position, unless it may not leave: then it is put back on
+// the edge; in full screen it is held at the edge.
 void ReadMouse() {
     float x = static_cast<float>(g_inp.mouseX), y = static_cast<float>(g_inp.mouseY);
     bool inside = g_hge->Input_GetMousePos(&x, &y);
-    if (g_screenWindowed && !inside) return;
+    bool heldInside = !g_inp.pointerMayLeave && !INP_IsSystemCursorShown();
+    if (g_screenWindowed && !inside && !heldInside) return;
     g_inp.mouseX = ClampToScreen(x, g_screenW);
     g_inp.mouseY = ClampToScreen(y, g_screenH);
+    if (g_screenWindowed && !inside)
+        g_hge->Input_SetMousePos(static_cast<float>(g_inp.mouseX), static_cast<float>(g_inp.mouseY));
 }
 
 void ShowArrow(bool shown) {
@@ -135,6 +141,7 @@ void ShowArrow(bool shown) {
 
 int INP_Init() {
     BuildPositionTable();
+    g_inp.pointerMayLeave = true;
     g_inp.systemCursorVisible = true;
     g_inp.systemCursorMode = false;
     int mode = K_ConfigInt(K_CFG_SYSTEM_CURSOR);
@@ -144,6 +151,7 @@ int INP_Init() {
         g_inp.systemCursorMode = true;
         ShowArrow(true);
     }
+    CUR_Init();  // broken cursor data only leaves the cursors off
     INP_ClearAll();
     return 1;
 }
@@ -161,7 +169,10 @@ void INP_Update() {
     for (const auto& span : kForcedUp)
         for (int position = span.first; position <= span.last; ++position) g_inp.keys[kDeviceKeyboard][position] = 0;
     ReadMouse();
+    CUR_Update();
 }
+
+void INP_LetPointerLeave(bool mayLeave) { g_inp.pointerMayLeave = mayLeave; }
 
 int INP_GetMouseX() { return g_inp.mouseX; }
 int INP_GetMouseY() { return g_inp.mouseY; }

@@ -28,6 +28,10 @@ void INP_ClearAll();
 int INP_GetMouseX();
 int INP_GetMouseY();
 
+// False keeps the pointer inside the window while no cursor is seen: in a window, a pointer that
+// leaves while neither the drawn cursor nor the system arrow shows is put back on the edge.
+void INP_LetPointerLeave(bool mayLeave);
+
 void INP_UseSystemCursor(bool on);
 void INP_ShowSystemCursor(bool visible);
 bool INP_IsSystemCursorShown();

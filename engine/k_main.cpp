@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/font.h"
+#include "engine/gui_static.h"
+#include "engine/gui_control.h"
+#include "engine/gui_tables.h"
 #include "engine/ini.h"
 #include "engine/input.h"
 #include "engine/input_actions.h"
 #include "engine/log.h"
 #include "engine/scrconv.h"
+#include "engine/particles.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "engine/video.h"
@@ -81,15 +86,23 @@ bool StartModules() {
     if (INP_Init() != 1) return false;
     ACT_InitAll();
     SND_Init();
+    FNT_Init();
+    GUI_Init();  // the control tables, then the static tables
     SCRCONV_Init();
     WIN_Init();
     WIN_SetDimTileSource([] { return SCRCONV_GetTileSprite(kScrconvBlackTile); });
+    GUI_SetWindowStartSource([](int window, int& x, int& y) {
+        x = WIN_GetStartX(window);
+        y = WIN_GetStartY(window);
+    });
     return true;
 }
 
 void ReleaseModules() {
     VID_Destroy();
     SND_Destroy();
+    FNT_Close();
+    GUI_Close();
 }
 
 int CallFrame(int (*callback)()) { return callback ? callback() : 1; }
@@ -160,8 +173,10 @@ bool K_Open() {
 
 bool K_FrameFunc() {
     TIME_Update();
+    VID_UpdateAutoPS();
     RND_Tick();
     INP_Update();
+    GUI_STATIC_Update();
     SND_Update();
     SCRCONV_Update();
     LOG_AddTime();

@@ -16,6 +16,7 @@
 #include "engine/geometry.h"
 #include "engine/ini.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/timing.h"
 #include "platform/hge_service.h"
 #include "platform/quad_sprite.h"
@@ -298,10 +299,11 @@ int VID_Init() {
     g_vid.loadedMax = MemoryMaximum{};
     g_vid.drawnMax = MemoryMaximum{};
     FX_SetSpriteNameSource(VID_GetFxName);
-    return 1;
+    return VID_InitPS() == 1 ? 1 : 0;
 }
 
 void VID_Destroy() {
+    VID_DestroyPS();
     for (int id = 0; id < kMaxSprites; ++id)
         if (g_vid.sprites[id].used) VID_DeleteSprite(id);
     for (int t = 0; t < kMaxTextures; ++t) {
@@ -702,6 +704,15 @@ void VID_SetGlobalColor(int a, int r, int g, int b) {
 
 void VID_ResetGlobalColor() { g_vid.tintOn = false; }
 
+bool VID_GetGlobalColor(int& a, int& r, int& g, int& b) {
+    bool on = g_vid.tintOn;
+    a = on ? g_vid.tint[0] : 255;
+    r = on ? g_vid.tint[1] : 255;
+    g = on ? g_vid.tint[2] : 255;
+    b = on ? g_vid.tint[3] : 255;
+    return on;
+}
+
 void VID_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale) {
     float values[7] = {x, y, dx, dy, rotation, hscale, vscale};
     for (float& v : values)
@@ -735,4 +746,10 @@ void VID_SetWindowed(bool windowed) {
 void VID_DrawFX(int id, float x, float y, const CFX& fx) {
     VID_DrawEx(id, x, y, fx.GetFrame(), fx.GetHScale(), fx.GetVScale(), fx.GetAngle(), fx.GetColorA(), fx.GetColorR(),
                fx.GetColorG(), fx.GetColorB());
+}
+
+QuadSprite* VID_GetSpriteImage(int id) {
+    if (id < 0 || id >= kMaxSprites) return nullptr;
+    SpriteRecord& s = g_vid.sprites[id];
+    return s.used && s.drawable ? s.image.get() : nullptr;
 }

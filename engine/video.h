@@ -7,6 +7,7 @@
 #include <string>
 
 class CFX;
+class QuadSprite;
 
 constexpr int kMaxTextures = 100;
 constexpr int kMaxSprites = 3000;
@@ -77,9 +78,15 @@ void VID_DrawEx(int id, float x, float y, int frame, float hscale, float vscale,
 // VID_DrawEx with the effect's frame, scales, angle and colour.
 void VID_DrawFX(int id, float x, float y, const CFX& fx);
 
+// The picture of a drawable sprite, for modules that draw through it themselves (particles);
+// nullptr for a bad handle or a sprite whose texture is gone. Valid until the sprite is deleted.
+QuadSprite* VID_GetSpriteImage(int id);
+
 // The global tint, multiplied into every draw while on; -1000 is 255.
 void VID_SetGlobalColor(int a, int r, int g, int b);
 void VID_ResetGlobalColor();
+// Whether the tint is on, and its channels (255 each while off), so a caller can put back what it found.
+bool VID_GetGlobalColor(int& a, int& r, int& g, int& b);
 
 // Each -1000 counts as 0; all zero is the identity.
 void VID_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale);

@@ -105,6 +105,8 @@ public:
     virtual bool Input_GetKeyState(int vk) = 0;  // held now
     // Pointer in game coordinates; false when it lies outside the window's picture.
     virtual bool Input_GetMousePos(float* x, float* y) = 0;
+    // Puts the pointer at a point in game coordinates.
+    virtual void Input_SetMousePos(float x, float y) = 0;
     // Shows the system arrow over the window (true) or hides it (false).
     virtual void Input_ShowSystemCursor(bool shown) = 0;
 

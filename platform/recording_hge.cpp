@@ -121,3 +121,10 @@ int RecordingHge::Texture_GetHeight(HTEXTURE tex) {
     auto it = textures.find(tex);
     return it == textures.end() ? 0 : it->second.height;
 }
+
+void RecordingHge::Input_SetMousePos(float x, float y) {
+    calls.push_back("Input_SetMousePos");
+    mouseX = x;
+    mouseY = y;
+    mouseInside = true;
+}

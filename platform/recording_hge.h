@@ -41,7 +41,7 @@ public:
     std::deque<hgeInputEvent> events;  // handed out by Input_GetEvent
     std::function<void(RecordingHge&, int frame)> beforeFrame;  // runs before each frame function
     float mouseX = 0, mouseY = 0;
-    bool mouseInside = true;
+    bool mouseInside = true;  // Input_SetMousePos puts the pointer back inside
     std::map<int, bool> keysHeld;
     int keyPressed = 0;
     bool sendExitAfterFrames = false;  // calls the exit function once maxFrames is reached
@@ -75,6 +75,7 @@ public:
     int Input_GetKey() override { return keyPressed; }
     bool Input_GetKeyState(int vk) override;
     bool Input_GetMousePos(float* x, float* y) override;
+    void Input_SetMousePos(float x, float y) override;
     void Input_ShowSystemCursor(bool shown) override { cursorShown = shown; }
     bool Gfx_BeginScene() override;
     void Gfx_EndScene() override;

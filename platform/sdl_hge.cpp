@@ -148,6 +148,7 @@ public:
     int Input_GetKey() override { return keyPressed_; }
     bool Input_GetKeyState(int vk) override;
     bool Input_GetMousePos(float* x, float* y) override;
+    void Input_SetMousePos(float x, float y) override;
     void Input_ShowSystemCursor(bool shown) override;
 
     bool Gfx_BeginScene() override;
@@ -738,6 +739,19 @@ bool SdlHge::Input_GetMousePos(float* x, float* y) {
     *x = mouseX_;
     *y = mouseY_;
     return mouseInWindow_ && mouseX_ >= 0 && mouseY_ >= 0 && mouseX_ < screenW_ && mouseY_ < screenH_;
+}
+
+void SdlHge::Input_SetMousePos(float x, float y) {
+    if (!window_) return;
+    int ww = screenW_, wh = screenH_;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    PictureRect r = FitPicture(ww, wh, screenW_, screenH_);
+    if (r.w <= 0 || r.h <= 0) return;
+    SDL_WarpMouseInWindow(window_, r.x + static_cast<int>(x * static_cast<float>(r.w) / static_cast<float>(screenW_)),
+                          r.y + static_cast<int>(y * static_cast<float>(r.h) / static_cast<float>(screenH_)));
+    mouseX_ = x;
+    mouseY_ = y;
+    mouseInWindow_ = true;
 }
 
 // ---- drawing ----

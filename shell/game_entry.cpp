@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/config.h"
+#include "engine/cursor.h"
 #include "engine/k_main.h"
 #include "engine/log.h"
 #include "platform/fiber.h"
@@ -163,7 +164,8 @@ int Game_Init() {
         // The frame loop goes on in the background; the frame then sleeps instead.
         g_hge->System_SetStateBool(HGE_DONTSUSPEND, true);
         g_mainFiber = Fiber_ConvertThread();
-        Step(g_gameSteps.showMenuCursor);
+        CUR_SetVisible(true);
+        CUR_SetNum("cursor_menu");
         Step(g_gameSteps.registerCreators);
         Step(g_gameSteps.loadOptions);
         if (g_gameSteps.registerScreens) g_gameSteps.registerScreens(g_modulManager);
@@ -191,7 +193,7 @@ int Game_Frame() {
             if (g_hotKeys->IsWindowModeTriggered() && g_gameSteps.setWindowed)
                 g_gameSteps.setWindowed(!g_screenWindowed);
         }
-        Step(g_gameSteps.drawCursor);
+        CUR_Draw();  // last, over everything the screen drew
     } catch (...) {
         EndRunOnError("Game_Frame");
     }

@@ -18,7 +18,6 @@ struct GameSteps {
     // Start-up, in this order.
     std::function<void()> initProfiles;      // the profile list over the game's state, a new active profile
     std::function<void()> loadHighScores;
-    std::function<void()> showMenuCursor;    // the drawn cursor visible, "cursor_menu"
     std::function<void()> registerCreators;  // element creators, then bonus creators
     std::function<void()> loadOptions;       // load, then apply to the engine
     std::function<void(T_ModulManager&)> registerScreens;
@@ -28,7 +27,6 @@ struct GameSteps {
     std::function<void()> reloadSavedGame;   // F8
     std::function<void()> takeSnapshot;
     std::function<void(bool windowed)> setWindowed;
-    std::function<void()> drawCursor;
     // Exit and settings.
     std::function<void()> saveOptions;
     std::function<void()> saveHighScores;

@@ -72,6 +72,8 @@ TEST(EngineData, EveryDialogWindowOpensAtItsSizeCoveredByItsPieces) {
     INP_Init();
     ACT_InitAll();
     WIN_Init();
+    // Other modules (the cursors) hold textures of their own; a window frees just its own.
+    const size_t othersTextures = hge.textures.size();
 
     for (const Dialog& d : kDialogs) {
         int num = WIN_Add(d.name, -1000, -1000, true);
@@ -105,7 +107,7 @@ TEST(EngineData, EveryDialogWindowOpensAtItsSizeCoveredByItsPieces) {
             }
         EXPECT_EQ(holes, 0) << d.name;
         WIN_Delete(num, true);
-        EXPECT_TRUE(hge.textures.empty()) << d.name;
+        EXPECT_EQ(hge.textures.size(), othersTextures) << d.name;
     }
     for (const auto& line : g_lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
 

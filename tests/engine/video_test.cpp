@@ -509,6 +509,7 @@ TEST_F(VideoTest, StatisticsKeepTheLargestLoadedAndDrawnSets) {
 
 TEST_F(VideoTest, ReleaseModeKeepsNoStatisticsAndNoLoadingLines) {
     K_SetConfig(K_CFG_RELEASE, K_BoolValue(true));
+    g_lines.clear();  // the set-up's own start ran outside release mode
     VID_Init();
     int bigs = VID_LoadSprite("bigs");
     VID_Draw(bigs, 0, 0, 0);

@@ -1,0 +1,369 @@
+#include "engine/gui_tables.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <type_traits>
+
+#include "engine/font.h"
+#include "engine/gui_static.h"
+#include "engine/ini.h"
+#include "engine/log.h"
+#include "engine/video.h"
+
+namespace {
+
+constexpr const char* kSharedTable = "gui";
+constexpr const char* kLocalTable = "gui_ld";
+constexpr int kLuaSlotsNeeded = 8;
+
+struct GuiTables {
+    GuiButtonSd buttonSd[kGuiButtonSd];
+    GuiButtonLd buttonLd[kGuiButtonLd];
+    GuiCheckSd checkSd[kGuiCheckSd];
+    GuiCheckLd checkLd[kGuiCheckLd];
+    GuiEditSd editSd[kGuiEditSd];
+    GuiEditLd editLd[kGuiEditLd];
+    GuiListSd listSd[kGuiListSd];
+    GuiListLd listLd[kGuiListLd];
+    GuiSliderSd sliderSd[kGuiSliderSd];
+    GuiSliderLd sliderLd[kGuiSliderLd];
+} g_gui;
+
+std::string Cut(std::string text) {
+    if (text.size() > static_cast<size_t>(kGuiNameLength))
+        text.resize(static_cast<size_t>(FNT_Utf8CutLength(text.c_str(), kGuiNameLength)));
+    return text;
+}
+
+// Typed reads of one positional description at the top of the stack, by position from 0. A
+// required value that is missing or of the wrong type marks the whole read as failed.
+class DescReader {
+public:
+    explicit DescReader(lua_State* L) : L_(L) { ok_ = lua_istable(L, -1); }
+    bool Ok() const { return ok_; }
+
+    int Int(int pos) {
+        int value = 0;
+        Push(pos);
+        if (lua_type(L_, -1) == LUA_TNUMBER)
+            value = static_cast<int>(lua_tointeger(L_, -1));
+        else
+            ok_ = false;
+        lua_pop(L_, 1);
+        return value;
+    }
+    std::string Str(int pos) {
+        std::string value;
+        Push(pos);
+        if (IsText())
+            INI_CopyStr(value, L_, -1);
+        else
+            ok_ = false;
+        lua_pop(L_, 1);
+        return Cut(value);
+    }
+    // Missing or not text: empty.
+    std::string OptStr(int pos) {
+        std::string value;
+        Push(pos);
+        if (IsText()) INI_CopyStr(value, L_, -1);
+        lua_pop(L_, 1);
+        return Cut(value);
+    }
+    // A boolean as it is, anything else as a number (missing: false), as the settings store reads one.
+    bool Bool(int pos) {
+        Push(pos);
+        bool value = lua_isboolean(L_, -1) ? lua_toboolean(L_, -1) != 0 : lua_tointeger(L_, -1) != 0;
+        lua_pop(L_, 1);
+        return value;
+    }
+
+private:
+    void Push(int pos) {
+        if (lua_istable(L_, -1))
+            lua_rawgeti(L_, -1, pos + 1);
+        else
+            lua_pushnil(L_);
+    }
+    bool IsText() const { return lua_type(L_, -1) == LUA_TSTRING || lua_type(L_, -1) == LUA_TNUMBER; }
+
+    lua_State* L_;
+    bool ok_ = false;
+};
+
+// Pushes table[kind][key] without metamethods, nil when any step is missing.
+void PushDescription(lua_State* L, const char* table, const char* kind, const std::string& key) {
+    lua_pushstring(L, table);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    for (const char* step : {kind, key.c_str()}) {
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushstring(L, step);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    }
+}
+
+void ReadValues(DescReader& r, GuiSharedDesc& sd, int count) {
+    for (int i = 0; i < count; ++i) sd.values[i] = r.Int(i);
+}
+
+void ReadSprites(DescReader& r, GuiSharedDesc& sd, int firstPos, int count) {
+    sd.spriteCount = count;
+    for (int i = 0; i < count; ++i) sd.spriteNames[i] = r.Str(firstPos + i);
+}
+
+bool ReadSd(DescReader& r, GuiButtonSd& sd) {
+    ReadValues(r, sd, 16);
+    ReadSprites(r, sd, 16, 2);
+    sd.coverFx = r.OptStr(18);
+    sd.uncoverFx = r.OptStr(19);
+    for (int i = 0; i < 4; ++i) sd.modes[i] = r.Bool(20 + i);
+    return r.Ok();
+}
+
+bool ReadSd(DescReader& r, GuiCheckSd& sd) {
+    ReadValues(r, sd, 16);
+    int states = r.Int(16);
+    if (!r.Ok() || states < 1) return false;  // a check needs a look for at least its first state
+    sd.states = std::min(states, kGuiMaxCheckStates);
+    ReadSprites(r, sd, 17, 2 * sd.states);
+    return r.Ok();
+}
+
+bool ReadSd(DescReader& r, GuiEditSd& sd) {
+    ReadValues(r, sd, 16);
+    ReadSprites(r, sd, 16, 2);
+    return r.Ok();
+}
+
+bool ReadSd(DescReader& r, GuiListSd& sd) {
+    ReadValues(r, sd, 28);
+    ReadSprites(r, sd, 28, 5);
+    return r.Ok();
+}
+
+bool ReadSd(DescReader& r, GuiSliderSd& sd) {
+    ReadValues(r, sd, 10);
+    ReadSprites(r, sd, 10, 2);
+    return r.Ok();
+}
+
+void ReadPlace(DescReader& r, GuiLocalDesc& ld) {
+    ld.shared = r.Str(0);
+    ld.x = r.Int(1);
+    ld.y = r.Int(2);
+    ld.centred = r.Int(3) == 0;
+}
+
+void ReadFonts(DescReader& r, std::string (&fonts)[3], int firstPos) {
+    for (int i = 0; i < 3; ++i) fonts[i] = r.Str(firstPos + i);
+}
+
+bool ReadLd(DescReader& r, GuiButtonLd& ld) {
+    ReadPlace(r, ld);
+    ld.caption = r.Str(4);
+    ReadFonts(r, ld.fonts, 5);
+    ld.visible = r.Bool(8);
+    ld.psAlways = r.OptStr(9);
+    ld.psCover = r.OptStr(10);
+    ld.psPress = r.OptStr(11);
+    return r.Ok();
+}
+
+bool ReadLd(DescReader& r, GuiCheckLd& ld) {
+    ReadPlace(r, ld);
+    ld.caption = r.Str(4);
+    ReadFonts(r, ld.fonts, 5);
+    ld.checked = r.Bool(8);
+    ld.visible = r.Bool(9);
+    return r.Ok();
+}
+
+bool ReadLd(DescReader& r, GuiEditLd& ld) {
+    ReadPlace(r, ld);
+    ld.text = r.Str(4);
+    ReadFonts(r, ld.fonts, 5);
+    ld.maxWidth = r.Int(8);
+    ld.digitsOnly = r.Int(9) != 0;
+    ld.visible = r.Bool(10);
+    return r.Ok();
+}
+
+bool ReadLd(DescReader& r, GuiListLd& ld) {
+    ReadPlace(r, ld);
+    ld.font = r.Str(4);
+    ld.count = std::clamp(r.Int(5), 0, kGuiMaxListItems);
+    ld.selected = r.Int(6);
+    ld.visible = r.Bool(7);
+    for (int i = 0; i < ld.count; ++i) ld.items[i] = r.Str(8 + i);
+    return r.Ok();
+}
+
+bool ReadLd(DescReader& r, GuiSliderLd& ld) {
+    ReadPlace(r, ld);
+    ld.minimum = r.Int(4);
+    ld.maximum = r.Int(5);
+    ld.value = r.Int(6);
+    ld.visible = r.Bool(7);
+    return r.Ok();
+}
+
+struct KindInfo {
+    const char* tag;
+    const char* func;
+    const char* key;       // the subtable of "gui" and "gui_ld"
+    const char* plural;    // for the log lines
+    const char* singular;
+    bool overfillAlways;   // buttons report a full table even when nothing more was waiting
+};
+
+// Reads table[kind][key] into the record; false, with the record cleared, when it doesn't read.
+template <class Record>
+bool ReadRecord(const char* table, const KindInfo& kind, const std::string& key, Record& record) {
+    record = Record{};
+    lua_State* L = INI_GetState();
+    if (!L || !lua_checkstack(L, kLuaSlotsNeeded)) return false;
+    int top = lua_gettop(L);
+    PushDescription(L, table, kind.key, key);
+    DescReader reader(L);
+    bool ok = false;
+    if constexpr (std::is_base_of_v<GuiSharedDesc, Record>)
+        ok = ReadSd(reader, record);
+    else
+        ok = ReadLd(reader, record);
+    lua_settop(L, top);
+    if (!ok) {
+        record = Record{};
+        return false;
+    }
+    record.name = Cut(key);
+    record.used = true;
+    return true;
+}
+
+// Another key after the last one taken: the table had more than fits.
+bool MoreKeys(const char* table, const char* kind) {
+    std::string key;
+    INI_NextSubKey(key, table, kind, true);
+    return !INI_IsError();
+}
+
+void ReportFull(const KindInfo& kind, const char* which, const char* table) {
+    if (kind.overfillAlways || MoreKeys(table, kind.key))
+        LOG_Print(LOG_ERROR, kind.tag, kind.func, "%s %s array overfilled", which, kind.plural);
+}
+
+template <class Sd, int SdN, class Ld, int LdN>
+int LoadKind(const KindInfo& kind, Sd (&shared)[SdN], Ld (&local)[LdN]) {
+    for (auto& sd : shared) sd = Sd{};
+    for (auto& ld : local) ld = Ld{};
+
+    // A shared description that doesn't read leaves its slot out of use, silently: a control that
+    // names it stays inert.
+    std::string key;
+    int taken = 0;
+    for (;;) {
+        if (taken == SdN) {
+            ReportFull(kind, "sd", kSharedTable);
+            break;
+        }
+        INI_NextSubKey(key, kSharedTable, kind.key, taken > 0);
+        if (INI_IsError()) break;
+        ReadRecord(kSharedTable, kind, key, shared[taken]);
+        taken += 1;
+    }
+    LOG_Print(LOG_INFO, kind.tag, kind.func, "%i gui %s has been loaded", taken, kind.plural);
+
+    int loaded = 0;
+    bool started = false;
+    for (;;) {
+        if (loaded == LdN) {
+            ReportFull(kind, "ld", kLocalTable);
+            break;
+        }
+        INI_NextSubKey(key, kLocalTable, kind.key, started);
+        started = true;
+        if (INI_IsError()) break;
+        if (!ReadRecord(kLocalTable, kind, key, local[loaded])) {
+            LOG_Print(LOG_ERROR, kind.tag, kind.func, "ld %s \"%s\" is broken and was skipped", kind.singular,
+                      key.c_str());
+            continue;
+        }
+        loaded += 1;
+    }
+    LOG_Print(LOG_INFO, kind.tag, kind.func, "%i gui local %s has been loaded", loaded, kind.plural);
+    return 1;
+}
+
+template <class Record, int N>
+Record* FindRecord(Record (&records)[N], const char* name) {
+    if (!name) return nullptr;
+    for (auto& r : records)
+        if (r.used && r.name == name) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+int GUI_BUTTON_Init() {
+    static const KindInfo kind{"K_GUI_BUTTON", "GUI_BUTTON_Init", "BUTTONS", "buttons", "button", true};
+    return LoadKind(kind, g_gui.buttonSd, g_gui.buttonLd);
+}
+
+int GUI_CHECK_Init() {
+    static const KindInfo kind{"K_GUI_CHECK", "GUI_CHECK_Init", "CHECKS", "checks", "check", false};
+    return LoadKind(kind, g_gui.checkSd, g_gui.checkLd);
+}
+
+int GUI_EDIT_Init() {
+    static const KindInfo kind{"K_GUI_EDIT", "GUI_EDIT_Init", "EDITS", "edits", "edit", false};
+    return LoadKind(kind, g_gui.editSd, g_gui.editLd);
+}
+
+int GUI_LIST_Init() {
+    static const KindInfo kind{"K_GUI_LIST", "GUI_LIST_Init", "LISTS", "lists", "list", false};
+    return LoadKind(kind, g_gui.listSd, g_gui.listLd);
+}
+
+int GUI_SLIDER_Init() {
+    static const KindInfo kind{"K_GUI_SLIDER", "GUI_SLIDER_Init", "SLIDERS", "sliders", "slider", false};
+    return LoadKind(kind, g_gui.sliderSd, g_gui.sliderLd);
+}
+
+int GUI_Init() {
+    GUI_BUTTON_Init();
+    GUI_CHECK_Init();
+    GUI_SLIDER_Init();
+    GUI_LIST_Init();
+    GUI_EDIT_Init();
+    GUI_STATIC_Init();
+    return 1;
+}
+
+void GUI_Close() {}
+
+GuiButtonSd* GUI_FindButtonSd(const char* name) { return FindRecord(g_gui.buttonSd, name); }
+const GuiButtonLd* GUI_FindButtonLd(const char* name) { return FindRecord(g_gui.buttonLd, name); }
+GuiCheckSd* GUI_FindCheckSd(const char* name) { return FindRecord(g_gui.checkSd, name); }
+const GuiCheckLd* GUI_FindCheckLd(const char* name) { return FindRecord(g_gui.checkLd, name); }
+GuiEditSd* GUI_FindEditSd(const char* name) { return FindRecord(g_gui.editSd, name); }
+const GuiEditLd* GUI_FindEditLd(const char* name) { return FindRecord(g_gui.editLd, name); }
+GuiListSd* GUI_FindListSd(const char* name) { return FindRecord(g_gui.listSd, name); }
+const GuiListLd* GUI_FindListLd(const char* name) { return FindRecord(g_gui.listLd, name); }
+GuiSliderSd* GUI_FindSliderSd(const char* name) { return FindRecord(g_gui.sliderSd, name); }
+const GuiSliderLd* GUI_FindSliderLd(const char* name) { return FindRecord(g_gui.sliderLd, name); }
+
+bool GUI_LoadSdSprites(GuiSharedDesc& sd) {
+    if (sd.spritesLoaded) return true;
+    for (int i = 0; i < sd.spriteCount; ++i) {
+        sd.sprites[i] = VID_LoadSprite(sd.spriteNames[i].c_str());
+        if (sd.sprites[i] < 0) return false;
+    }
+    sd.spritesLoaded = true;
+    return true;
+}

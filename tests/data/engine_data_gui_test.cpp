@@ -1,0 +1,76 @@
+// The shipped control descriptions: every one loads, every placed control names a shared look
+// that exists, and (once the media build has filled SPRITES and FONTS) every sprite and font they
+// name is there.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/gui_tables.h"
+#include "engine/ini.h"
+#include "engine/log.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+void Capture(const char* line) {
+    std::string text = line;
+    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
+}
+
+std::set<std::string> Keys(lua_State* L, const char* table, const char* field = nullptr) {
+    std::set<std::string> keys;
+    lua_getglobal(L, table);
+    if (field && lua_istable(L, -1)) {
+        lua_getfield(L, -1, field);
+        lua_remove(L, -2);
+    }
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING) keys.emplace(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return keys;
+}
+
+TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
+    INI_Init();
+    ASSERT_FALSE(INI_IsError());
+    lua_State* L = INI_GetState();
+    LOG_SetSink(Capture);
+    GUI_Init();
+    LOG_SetSink(nullptr);
+    EXPECT_TRUE(g_errors.empty()) << g_errors.front();
+
+    std::set<std::string> sprites = Keys(L, "SPRITES"), fonts = Keys(L, "FONTS");
+    std::set<std::string> shared = Keys(L, "gui", "BUTTONS");
+    EXPECT_FALSE(shared.empty());
+    for (const auto& name : shared) {
+        const GuiButtonSd* sd = GUI_FindButtonSd(name.c_str());
+        ASSERT_NE(sd, nullptr) << name;
+        for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
+            EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
+    }
+    for (const auto& name : Keys(L, "gui_ld", "BUTTONS")) {
+        const GuiButtonLd* ld = GUI_FindButtonLd(name.c_str());
+        ASSERT_NE(ld, nullptr) << name;
+        EXPECT_TRUE(shared.count(ld->shared)) << name << ": " << ld->shared;
+        for (const auto& font : ld->fonts) {
+            if (fonts.empty()) continue;
+            EXPECT_TRUE(fonts.count(font)) << name << ": " << font;
+        }
+    }
+    INI_Close();
+    ASSERT_EQ(::chdir(previous), 0);
+}
+
+}  // namespace
