@@ -475,8 +475,8 @@ do
   }
   -- The bonus customer's sign beats gently at the sphere's top right for as long as it waits.
   FX.bonus_visitor_sign = {
-    stopflags = 1, lifetime = 1200, restarts = -1, pos = {782, 62, 0, 0},
-    hscale = {type = 1, param = 0, data = {0, 1, 1, 600, 1.15, 1.15, 1200, 1, 1}},
+    pos = {782, 62, 0, 0},
+    hscale = {type = 1, param = 0, period = 1200, data = {0, 1, 1, 600, 1.15, 1.15, 1200, 1, 1}},
   }
   -- "Task failed" rises a little over the slots, stays and fades.
   FX.text_game_task_failed = {
@@ -627,6 +627,15 @@ for kind = 0, 5 do
   ps.ORIGINAL_PS["element_delete_" .. kind] = { 0, 0, 700, 0, true, -1, 0, 0, 0, 0, "burst_" .. kind, 0, 0 }
   ps.ORIGINAL_PS["element_train_" .. kind] = { 0, 0, 0, 0, true, -1, 0, 0, 0, 0, "trail_" .. kind, 0, 0 }
 end
+
+-- The visitors' particle systems: glitter as a customer comes into the sphere and as a served
+-- one leaves it, sparks as one gives up, a twinkle where a device's collected piece lands, and
+-- the burst as a made device reaches the middle of the screen (then the trail of its last leg).
+ps.ORIGINAL_PS.pers_appear = { 720, 125, 900, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0, "glitter", 0, 0 }
+ps.ORIGINAL_PS.pers_disappear = { 720, 125, 900, 0, true, -1, 0, 0, 0, 0, "glitter", 0, 0 }
+ps.ORIGINAL_PS.visitor_leave = { 720, 125, 700, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0 }
+ps.ORIGINAL_PS.device_element_add = { 0, 0, 500, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 }
+ps.ORIGINAL_PS.device_fly_done = { 0, 0, 900, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0, "glitter", 0, 0 }
 
 FONTS = {}
 

@@ -98,7 +98,8 @@ for id = 1, 10 do
   }
 end
 
--- The visitors of each level: level[n].tasks[i] = { time = patience ms, {kind, count}, ... }.
+-- The visitors of each level: level[n].tasks[i] = { time = patience ms, {kind, count}, ... } with
+-- the element kinds 0 to 5.
 -- Days get longer and busier through the weeks: more visitors, more kinds each, more elements,
 -- and a little less patience per element. The arrangement is fixed (its own generator), so a
 -- level is the same for every player and every replay.
@@ -111,7 +112,7 @@ do
   end
   local function visitor(day, first)
     local kinds = first and 1 or math.min(1 + math.floor((day + roll(4)) / 6), 4)
-    local pool = { 1, 2, 3, 4, 5, 6 }
+    local pool = { 0, 1, 2, 3, 4, 5 }
     local task = {}
     local wanted = 0
     for _ = 1, kinds do

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/config.h"
+#include "engine/particles.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "platform/hge_service.h"
@@ -118,6 +119,7 @@ void T_Game::LoadLevel() {
     Timer_SetMax(kLevelTimerMax);
     Timer_SetLeft(0);
     Timer_SetShown(0);
+    particles_.Clear();
     visitorNumber_ = 1;
     pendingFlights_ = 0;
 }
@@ -138,16 +140,39 @@ float T_Game::GetAverageSatisfaction() const {
 // Until scoring joins, a payment goes straight to the player's total.
 void T_Game::AddLevelScore(int amount) { Profiles_GetActive()->total_mana += amount; }
 
-// The respawners, the particle group, the action queue and the game's text controls come with
-// their own modules; until then what the visitors ask of them is dropped, and texts only hold
-// their words.
+void T_Game::AddParticles(const std::string& name, int x, int y) { particles_.Add(name.c_str(), x, y, true); }
+
+namespace {
+
+// A live engine system its owner draws where it wants it; the engine's frame steps it.
+class EngineParticles : public TVisitorParticles {
+public:
+    explicit EngineParticles(int handle) : handle_(handle) {}
+    ~EngineParticles() override { VID_DeletePS(handle_); }
+    EngineParticles(const EngineParticles&) = delete;
+    EngineParticles& operator=(const EngineParticles&) = delete;
+    void DrawAt(float x, float y) override { VID_DrawPS(handle_, x, y); }
+
+private:
+    int handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<TVisitorParticles> T_Game::CreateParticles(const std::string& name, int x, int y) {
+    int handle = VID_CreatePS(name.c_str(), static_cast<float>(x), static_cast<float>(y));
+    if (handle < 0) return nullptr;
+    VID_StartPS(handle, static_cast<float>(x), static_cast<float>(y));
+    return std::make_unique<EngineParticles>(handle);
+}
+
+// The respawners, the action queue and the game's text controls come with their own modules;
+// until then what the visitors ask of them is dropped, and texts only hold their words.
 void T_Game::ReloadRespawners(int) {}
-void T_Game::AddParticles(const std::string&, int, int) {}
 void T_Game::AddFxAction(std::unique_ptr<TFxEffect>, std::unique_ptr<TDrawable>) {}
 std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
     return std::make_unique<TTextHolder>(name);
 }
-std::unique_ptr<TVisitorParticles> T_Game::CreateParticles(const std::string&, int, int) { return nullptr; }
 
 void T_Game::LevelStartPass() {
     LoadLevel();
@@ -170,6 +195,8 @@ void T_Game::Render() {
     Tasks_Render();
     Customer_Render();
     Jewel_Update();
+    particles_.Update();
+    particles_.Draw();
     Jewel_UpdateCreated();
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/ps_group.h"
 #include "play/visitor_host.h"
 #include "shell/modul_manager.h"
 
@@ -189,6 +190,8 @@ private:
     int visitorTotal_ = 1;
     int satisfaction_ = 0;
     int pendingFlights_ = 0;
+    // Particle systems of level play (arrivals, flights, gains), updated and drawn each frame.
+    TPsGroup particles_;
 
     static T_Game* m_ptr;
     // A close request showed the exit question and it has not been answered yet.
