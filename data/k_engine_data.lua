@@ -131,7 +131,85 @@ FX = {
     velocity = {type = 1, param = 0, data = {0, 500, 500, 400, 900, 900}},
     hscale = {type = 1, param = 1, data = {0, 1, 1, 70, 1, 1, 100, 0.6, 0.6}},
   },
+
+  -- The field. Cell effects give offsets from the cell's centre, so those without a motion start
+  -- at (0, 0); the cell is busy while one runs.
+  -- A fall from (0, -40 * rows) into the cell, speeding up.
+  element_fall = {
+    stopflags = 2,
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 260, 260, 300, 900, 900}},
+  },
+  -- A new element pops into its hole.
+  random_element_appear = {
+    stopflags = 1, lifetime = 260, pos = {0, 0, 0, 0},
+    hscale = {type = 1, param = 0, data = {0, 0.2, 0.2, 180, 1.12, 1.12, 260, 1, 1}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 120, 255, 255}},
+  },
+  -- A new box or stone settles down into its cell from a little above and larger.
+  box_appear = {
+    stopflags = 1, lifetime = 360, pos = {0, 0, 0, 0},
+    hscale = {type = 1, param = 0, data = {0, 1.5, 1.5, 360, 1, 1}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 200, 255, 255}},
+  },
+  stone_appear = {
+    stopflags = 1, lifetime = 420, pos = {0, 0, 0, 0},
+    hscale = {type = 1, param = 0, data = {0, 1.7, 1.7, 420, 1, 1}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 240, 255, 255}},
+  },
+  -- A recolour turns the element like a coin: narrowing to an edge, then widening with its new
+  -- colour (the vertical scale stays).
+  element_recolor_1 = {
+    stopflags = 1, lifetime = 160,
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 160, 0.05, 0.05}},
+    vscale = {type = 1, param = 0, data = {0, 1, 1}},
+  },
+  element_recolor_2 = {
+    stopflags = 1, lifetime = 160,
+    hscale = {type = 1, param = 0, data = {0, 0.05, 0.05, 160, 1, 1}},
+    vscale = {type = 1, param = 0, data = {0, 1, 1}},
+  },
+  -- The idle flash over an element: a quick bright swell.
+  element_flash = {
+    stopflags = 1, lifetime = 450,
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 150, 210, 210, 450, 0, 0}},
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 450, 1.15, 1.15}},
+  },
+  -- A copy of an element struck by a colour destroyer spins away to nothing.
+  bonus_colordestroyer = {
+    stopflags = 1, lifetime = 420,
+    angle = {type = 1, param = 0, data = {0, 0, 0, 420, 300, 300}},
+    hscale = {type = 1, param = 0, data = {0, 1.1, 1.1, 420, 0, 0}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 420, 0, 0}},
+  },
 }
+
+-- Pieces of breaking obstacles: thrown up and to one side, then falling, spinning and fading.
+-- The heading (degrees, 90 is down the screen) is drawn anew at each start.
+do
+  local throws = { {200, 250, 160}, {290, 340, 380}, {230, 270, 150}, {270, 310, 390} }
+  for k, t in ipairs(throws) do
+    FX["explosion_" .. k] = {
+      stopflags = 1, lifetime = 650,
+      motion = {type = 2, data = {type = 1, param = 0, data = {0, t[1], t[2], 650, t[3], t[3]}}},
+      velocity = {type = 1, param = 0, data = {0, 150, 220, 650, 60, 80}},
+      angle = {type = 1, param = 0, data = {0, 0, 0, 650, -400, 400}},
+      color_a = {type = 1, param = 0, data = {0, 255, 255, 450, 255, 255, 650, 0, 0}},
+    }
+  end
+  -- An element's copy blown out of a bomb's square, one sixth of the circle each.
+  for k = 1, 6 do
+    local from = 60 * (k - 1)
+    FX["bomb_" .. k] = {
+      stopflags = 1, lifetime = 520,
+      motion = {type = 2, data = {type = 1, param = 0, data = {0, from, from + 60}}},
+      velocity = {type = 1, param = 0, data = {0, 320, 380, 520, 40, 40}},
+      angle = {type = 1, param = 0, data = {0, 0, 0, 520, -360, 360}},
+      hscale = {type = 1, param = 0, data = {0, 1, 1, 520, 0.4, 0.4}},
+      color_a = {type = 1, param = 0, data = {0, 255, 255, 300, 255, 255, 520, 0, 0}},
+    }
+  end
+end
 
 -- Effects are one-shots; the music loops are looped samples so that two can cross-fade.
 -- Volumes are each sound's own share (0..100) of its group's volume.
@@ -145,6 +223,9 @@ sounds = {
     screen_in     = { "media/sounds/screen_in.wav",     0, false, 60 },
     screen_out    = { "media/sounds/screen_out.wav",    0, false, 60 },
     fall          = { "media/sounds/fall.wav",          0, false, 50 },
+    element_fall  = { "media/sounds/fall.wav",          0, false, 45 },
+    stone_del     = { "media/sounds/stone_del.wav",     0, false, 80 },
+    monolith_del  = { "media/sounds/monolith_del.wav",  0, false, 85 },
     music_menu    = { "media/music/music_menu.wav",    1, true,  70 },
     music_level   = { "media/music/music_level.wav",   1, true,  60 },
     music_summary = { "media/music/music_summary.wav", 1, true,  70 },
@@ -160,7 +241,7 @@ sounds_lang = {
 -- build from media.lua; see its header for what each picture holds.
 TEXTURES = {
   bg_shop = "media/bg_shop.png",          -- 800x600 main background
-  elements = "media/elements.png",        -- 6 frames of 40x40: red, orange, yellow, green, blue, purple
+  elements = "media/elements.png",        -- 6 frames of 40x40: heart, sun, star, leaf, drop, moon
   element_glow = "media/element_glow.png",
   sparkle = "media/sparkle.png",          -- 8 frames of 32x32
   button_main = "media/button_main.png",  -- 200x52 cells: row 1 idle + 3 hover, row 2 2 press + disabled
@@ -179,6 +260,11 @@ TEXTURES = {
   scrconv_halo_dark = "media/scrconv_halo_dark.png",   -- 800x600
   scrconv_halo_light = "media/scrconv_halo_light.png", -- 800x600
   win_tile = "media/win_tile.png",    -- 128x128 plain window face, tiles without seams
+  element_flash = "media/element_flash.png", -- 6 frames of 40x40, by shape index
+  boxes = "media/boxes.png",              -- 5 frames of 40x40: 1 to 5 hits left
+  rock = "media/rock.png",                -- 40x40
+  box_pieces = "media/box_pieces.png",    -- 5 frames of 16x16
+  rock_pieces = "media/rock_pieces.png",  -- 4 frames of 16x16
 }
 
 -- SPRITES["name"] = one of two forms.
@@ -231,6 +317,25 @@ SPRITES = {
   -- Gold, larger: the body of explosions.
   particle_7 = { "", 10, 10, -1000, 232, 184, 74,  -1000, 255, 230, 160,  -1000, 232, 184, 74,  -1000, 255, 230, 160 },
 }
+
+-- Field pieces, all drawn at their cell's centre: element_<kind> for the element kinds 0 to 5 are
+-- the frames of the sheet, element_flash_<shape> the overlays by shape index (getElementShape).
+do
+  local function centred(texture, x, w, line_fx, blend)
+    return { texture, x, 0, w, w, 1, "", blend or 0, 0, 0, line_fx or "", -1001, -1001 }
+  end
+  for kind = 0, 5 do SPRITES["element_" .. kind] = centred("elements", 40 * kind, 40) end
+  -- The flash overlay of each shape index plays its fade as it is drawn, added to the element.
+  for shape = 0, 5 do
+    SPRITES["element_flash_" .. shape] = centred("element_flash", 40 * shape, 40, "element_flash", 1)
+  end
+  for hits = 1, 5 do
+    SPRITES["bonus_box_" .. hits] = centred("boxes", 40 * (hits - 1), 40)
+    for k = 1, 5 do SPRITES["particle_box_" .. hits .. "_" .. k] = centred("box_pieces", 16 * (k - 1), 16) end
+  end
+  SPRITES.bonus_rock = centred("rock", 0, 40)
+  for k = 1, 4 do SPRITES["particle_rock_" .. k] = centred("rock_pieces", 16 * (k - 1), 16) end
+end
 
 -- Screen fades (the tiles themselves are made at the screen's size, not described here).
 -- scrconv.DATA.halo: up to 10 halos, each { dark sprite, light sprite, dark effect, light effect };
@@ -627,6 +732,14 @@ for kind = 0, 5 do
   ps.ORIGINAL_PS["element_delete_" .. kind] = { 0, 0, 700, 0, true, -1, 0, 0, 0, 0, "burst_" .. kind, 0, 0 }
   ps.ORIGINAL_PS["element_train_" .. kind] = { 0, 0, 0, 0, true, -1, 0, 0, 0, 0, "trail_" .. kind, 0, 0 }
 end
+
+-- The field: a spell or a visitor strikes a cell, a colour destroyer takes an element, a new box
+-- or stone arrives. The burst in cream, not in an element's colour.
+ps.SOURCE_PS.burst_cream = { "particles/burst.psi", "particle_0", 60, 1 }
+ps.ORIGINAL_PS.spell_destroyer = { 0, 0, 700, 0, true, -1, 0, 0, 0, 0, "burst_cream", 0, 0, "explosion_sparks", 0, 0 }
+ps.ORIGINAL_PS.bonus_colordestroyer = { 0, 0, 600, 0, true, -1, 0, 0, 0, 0, "glitter", 0, 0, "burst_cream", 0, 0 }
+ps.ORIGINAL_PS.box_added = { 0, 0, 350, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 }
+ps.ORIGINAL_PS.stone_added = { 0, 0, 400, 0, true, -1, 0, 0, 0, 0, "burst_cream", 0, 0 }
 
 -- The visitors' particle systems: glitter as a customer comes into the sphere and as a served
 -- one leaves it, sparks as one gives up, a twinkle where a device's collected piece lands, and

@@ -143,6 +143,71 @@ picture "element_glow" {
   layers = { { "glow", color = "#fff2c0d0", size = 1.0 } },
 }
 
+-- Flash overlays, one per shape index (getElementShape): the elements' shapes in their order.
+-- White, drawn additively over the element.
+local function flash(shape, inset)
+  return {
+    { "glow", color = "#ffffff70", size = 1.0 },
+    { "shape", shape = shape, fill = "#ffffff", inset = inset },
+  }
+end
+picture "element_flash" {
+  w = 40, h = 40,
+  frames = {
+    flash("heart", 0.14), flash("sun", 0.07), flash("star", 0.1),
+    flash("leaf", 0.08), flash("drop", 0.08), flash("moon", 0.08),
+  },
+}
+
+-- Boxes by the hits they have left: a plank crate with one iron band per hit still to take.
+local function crate(bands)
+  local layers = {
+    { "panel", fill = P.wood_light, fill2 = P.wood, border = P.wood_dark, border_width = 4,
+      radius = 4, shadow = false, margin = 2 },
+    { "fill", color = "#4a2a1860", x = 6, y = 19, w = 28, h = 1 },
+  }
+  for i = 1, bands do
+    local y = 4 + i * 32 / (bands + 1)
+    layers[#layers + 1] = { "fill", color = "#5a5a66", x = 3, y = y - 1.5, w = 34, h = 3 }
+    layers[#layers + 1] = { "fill", color = "#9a9aa8", x = 3, y = y - 1.5, w = 34, h = 1 }
+  end
+  return layers
+end
+picture "boxes" {
+  w = 40, h = 40,
+  frames = { crate(1), crate(2), crate(3), crate(4), crate(5) },
+}
+
+-- The stone: a grey boulder, lit top-left.
+picture "rock" {
+  w = 40, h = 40,
+  layers = {
+    { "shape", shape = "octagon", fill = "#b4b0a8", fill2 = "#5e5a56", outline = "#3e3a38",
+      outline_width = 1.5, shadow = true, glint = true, inset = 0.08, turn = 12 },
+  },
+}
+
+-- Pieces flying off a breaking box (splinters) and stone (chips).
+picture "box_pieces" {
+  w = 16, h = 16,
+  frames = {
+    { { "shape", shape = "rect", fill = P.wood_light, outline = P.wood_dark, x = 2, y = 6, w = 12, h = 4, rotate = 20 } },
+    { { "shape", shape = "rect", fill = P.wood, outline = P.wood_dark, x = 4, y = 2, w = 5, h = 12, rotate = -15 } },
+    { { "shape", shape = "triangle", fill = P.wood_light, outline = P.wood_dark, inset = 0.15 } },
+    { { "shape", shape = "rect", fill = "#7a7a86", outline = "#3a3a44", x = 2, y = 7, w = 12, h = 2, rotate = 35 } },
+    { { "shape", shape = "diamond", fill = P.wood, outline = P.wood_dark, inset = 0.2 } },
+  },
+}
+picture "rock_pieces" {
+  w = 16, h = 16,
+  frames = {
+    { { "shape", shape = "triangle", fill = "#a8a49c", outline = "#4a4644", inset = 0.15 } },
+    { { "shape", shape = "diamond", fill = "#8a867e", outline = "#3e3a38", inset = 0.18 } },
+    { { "shape", shape = "hexagon", fill = "#b4b0a8", outline = "#4a4644", inset = 0.25 } },
+    { { "shape", shape = "triangle", fill = "#74706a", outline = "#3e3a38", inset = 0.2, turn = 160 } },
+  },
+}
+
 picture "sparkle" {
   w = 32, h = 32,
   frames = phases(8, function(t) return { "sparkle", color = P.gold_light, phase = t } end),
@@ -605,6 +670,23 @@ sound "artifact_created" {
     { "sine", freq = "C7", start = 0.48, dur = 0.1, release = 0.5, vol = 0.3 },
   },
   reverb = { size = 0.7, mix = 0.35 },
+}
+
+-- A box takes a blow: a dry wooden crack.
+sound "stone_del" {
+  voices = {
+    { "noise", dur = 0.03, attack = 0.001, release = 0.09, vol = 0.7, filter = "bandpass", cutoff = 1800, q = 2 },
+    { "triangle", freq = 240, to = 140, dur = 0.04, attack = 0.001, release = 0.07, vol = 0.45 },
+  },
+}
+
+-- A stone breaks: a heavy crunch and falling grit.
+sound "monolith_del" {
+  voices = {
+    { "noise", dur = 0.08, attack = 0.002, release = 0.25, vol = 0.75, filter = "lowpass", cutoff = 900, cutoff_to = 300 },
+    { "sine", freq = 110, to = 55, dur = 0.1, attack = 0.002, release = 0.2, vol = 0.5 },
+    { "noise", start = 0.08, dur = 0.2, attack = 0.02, release = 0.2, vol = 0.25, filter = "bandpass", cutoff = 3000, q = 1.5 },
+  },
 }
 
 -- Music -----------------------------------------------------------------------------------------

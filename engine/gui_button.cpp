@@ -121,6 +121,12 @@ void KGuiButton::Update() {
     if (!stepped) InputStep();
 }
 
+void KGuiButton::ResetInput() {
+    coverBegin_ = coverEnd_ = pressBegin_ = released_ = false;
+    covered_ = hovering_ = pressed_ = false;
+    state_ = GUI_STATE_IDLE;
+}
+
 void KGuiButton::InputStep() {
     covered_ = false;
     bool over = IsPointerIn(values_[kHitX], values_[kHitY], values_[kHitW], values_[kHitH]);

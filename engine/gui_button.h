@@ -30,6 +30,11 @@ public:
 
     // A press ended: released over the button, or the pointer left while it was held.
     bool IsReleased() const { return released_; }
+    // The game's button reads its press and its release once: reading clears them.
+    void ClearPressBegin() { pressBegin_ = false; }
+    void ClearReleased() { released_ = false; }
+    // Forgets the pointer: no events, not covered, hovering or pressed, state idle.
+    void ResetInput();
 
 private:
     // What the button looks like in one of its two looks: a sprite frame and a caption.

@@ -45,6 +45,10 @@ public:
     bool IsPressBegin() const { return pressBegin_; }
     bool IsCovered() const { return covered_; }
 
+    int GetLocalX() const { return localX_; }
+    int GetLocalY() const { return localY_; }
+    bool IsCentred() const { return centred_; }
+
 protected:
     // The common part of Init, once both descriptions are found and the sprites loaded.
     void SetUp(const GuiLocalDesc& ld, int window, int originX, int originY);

@@ -15,6 +15,7 @@
 #include "platform/fiber.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
+#include "play/element_factory.h"
 #include "shell/hot_keys.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
@@ -166,7 +167,8 @@ int Game_Init() {
         g_mainFiber = Fiber_ConvertThread();
         CUR_SetVisible(true);
         CUR_SetNum("cursor_menu");
-        Step(g_gameSteps.registerCreators);
+        RegisterElementCreators();
+        // The bonus creators follow the element creators here.
         Step(g_gameSteps.loadOptions);
         if (g_gameSteps.registerScreens) g_gameSteps.registerScreens(g_modulManager);
         g_modulManager.PushRequest({ModulRequest::Create, g_gameSteps.firstScreen, 0});

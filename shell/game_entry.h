@@ -18,7 +18,6 @@ struct GameSteps {
     // Start-up, in this order.
     std::function<void()> initProfiles;      // the profile list over the game's state, a new active profile
     std::function<void()> loadHighScores;
-    std::function<void()> registerCreators;  // element creators, then bonus creators
     std::function<void()> loadOptions;       // load, then apply to the engine
     std::function<void(T_ModulManager&)> registerScreens;
     int firstScreen = 0;                     // created and made current in the first frame

@@ -20,6 +20,7 @@
 #include "engine/log.h"
 #include "platform/os_services.h"
 #include "platform/recording_hge.h"
+#include "play/element_factory.h"
 #include "shell/engine_errors.h"
 #include "shell/hot_keys.h"
 #include "shell/lua_file.h"
@@ -138,6 +139,15 @@ TEST_F(GameRunTest, ANormalStartWithoutScreensRunsClearedFramesAndEndsWithCodeZe
     EXPECT_TRUE(hge->boolStates[HGE_DONTSUSPEND]);
     EXPECT_FALSE(hge->boolStates[HGE_WINDOWED]);
     EXPECT_EQ(g_hotKeys, nullptr);
+}
+
+TEST_F(GameRunTest, StartUpRegistersTheElementCreators) {
+    ElementFactory::Register(kElementBorder, nullptr);
+    ASSERT_EQ(ElementFactory::Create(kElementBorder, 0, 0), nullptr);
+    EXPECT_EQ(RunGame(1), 0);
+    std::unique_ptr<TElement> border = ElementFactory::Create(kElementBorder, 0, 0);
+    ASSERT_NE(border, nullptr);
+    EXPECT_TRUE(border->IsBorder());
 }
 
 TEST_F(GameRunTest, TheFirstStartCopiesTheFiveDefaultsAndALaterStartKeepsTheUsersFiles) {

@@ -1,0 +1,113 @@
+// The game's control kinds. The engine-backed kinds wrap an engine control set up from a local
+// description of the engine data's "gui_ld" table and placed on the screen without a window; the
+// image and the text are drawn by the game from the "gui" table's "IMAGES" and "TEXTS". Each is
+// made from its description's name and owned through a TGuiControl pointer. A description or key
+// that is missing leaves the member at its initial value.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/gui_button.h"
+#include "shell/gui_control.h"
+
+class TSprite;
+
+// The engine's push button. Reading the press or the click clears it.
+class TGuiButton : public TGuiControl {
+public:
+    explicit TGuiButton(const std::string& localName);
+
+    // Cover sound at cover begin, click sound at press begin.
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override { button_.SetAnchorLeftTop(); }
+    void SetAnchorCenter() override { button_.SetAnchorCenter(); }
+    bool IsCoverBegin() override { return button_.IsCoverBegin(); }
+    bool IsCoverEnd() override { return button_.IsCoverEnd(); }
+    bool IsPressBegin() override;
+    // Released.
+    bool IsClicked() override;
+    bool IsCovered() override { return button_.IsCovered(); }
+    void Reset() override { button_.ResetInput(); }
+    float GetX() const override { return static_cast<float>(button_.GetLocalX()); }
+    float GetY() const override { return static_cast<float>(button_.GetLocalY()); }
+    // Only x and y are used: at (-10000, -10000) the button's own place, otherwise its top-left
+    // corner at (x, y) for this draw alone. Disabled, it is drawn at alpha 127.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { button_.SetColor(a, r, g, b); }
+
+    KGuiButton& GetButton() { return button_; }
+
+private:
+    KGuiButton button_;
+};
+
+// A sprite object with its own position, rotation, scales and colour, and a hover test of the
+// sprite's rectangle at the own position (whatever position the image is drawn at).
+class TGuiImage : public TGuiControl {
+public:
+    explicit TGuiImage(const std::string& name);
+    ~TGuiImage() override;
+
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override {}
+    void SetAnchorCenter() override {}
+    void Reset() override {}
+    float GetX() const override { return x_; }
+    float GetY() const override { return y_; }
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    // The colour is read when drawing.
+    void ApplyColor(int, int, int, int) override {}
+
+    // An empty name leaves the image without a sprite.
+    void SetSprite(const std::string& spriteName);
+    void SetHScale(float scale) { hscale_ = scale; }
+    void SetVScale(float scale) { vscale_ = scale; }
+
+private:
+    std::unique_ptr<TSprite> sprite_;
+    float x_ = 0;
+    float y_ = 0;
+    float rotation_ = 0;  // degrees
+    float hscale_ = 1.0f;
+    float vscale_ = 1.0f;
+};
+
+// A text in a bitmap font with an alignment and an optional colour plate behind it. The text is
+// printed as it stands: it is never taken as a format.
+class TGuiText : public TGuiControl {
+public:
+    explicit TGuiText(const std::string& name);
+
+    // No input: every event answers false.
+    bool Update() override { return false; }
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override;
+    void SetAnchorCenter() override;
+    void Reset() override {}
+    float GetX() const override { return x_; }
+    float GetY() const override { return y_; }
+    // With any of angle and scales other than -1000, drawn through a transform about the point.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { fontColor_ = TColor(a, r, g, b); }
+
+    void SetText(const std::string& text) { text_ = text; }
+    void SetNumber(int number);
+    const std::string& GetText() const { return text_; }
+    int GetAlign() const { return align_; }
+
+private:
+    std::string text_;
+    std::string font_;
+    TColor fontColor_{255, 255, 255, 255};
+    bool plate_ = false;
+    float plateRed_ = 0;
+    float plateGreen_ = 0;
+    float plateBlue_ = 0;
+    float plateAlpha_ = 0;
+    int align_ = 1;
+    float x_ = 0;
+    float y_ = 0;
+};
