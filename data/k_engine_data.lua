@@ -750,6 +750,18 @@ ps.ORIGINAL_PS.visitor_leave = { 720, 125, 700, 0, true, -1, 0, 0, 0, 0, "explos
 ps.ORIGINAL_PS.device_element_add = { 0, 0, 500, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 }
 ps.ORIGINAL_PS.device_fly_done = { 0, 0, 900, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0, "glitter", 0, 0 }
 
+-- The visitors' texts, gui.TEXTS[name] = { x, y, font, text, align (1 top-left, 2 centre), visible },
+-- their colours under name_color: the price and the name under the device on the shelf, the
+-- price flying to the score (moved by its effect), and the word that a failed visitor leaves.
+gui.TEXTS = gui.TEXTS or {}
+gui.TEXTS.item_price = { 705, 566, "font_hud", "", 2, 1 }
+gui.TEXTS.item_price_color = { 255, 255, 230, 160 }
+gui.TEXTS.item_name = { 705, 588, "font_small", "", 2, 1 }
+gui.TEXTS.item_name_color = { 255, 244, 228, 193 }
+gui.TEXTS.item_price_big = { 0, 0, "font_title", "", 2, 1 }
+gui.TEXTS.game_task_failed = { 0, 0, "font_title", "The visitor left", 2, 1 }
+gui.TEXTS.game_task_failed_color = { 255, 255, 140, 120 }
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

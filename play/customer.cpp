@@ -232,8 +232,7 @@ void Customer_Leave() {
     StartFx(g_customers.customerFx, "customer_leaving");
     SND_Play("visitor_leave", kNotGiven);
     AddParticlesAtCounter("visitor_leave");
-    TVisitorHost& host = VisitorHost();
-    host.AddFxAction(CreateFxEffect("text_game_task_failed"), host.CreateText("game_task_failed"));
+    VisitorHost().AddFxTextAction(CreateFxEffect("text_game_task_failed"), "game_task_failed");
     g_customers.state = CustomerState::LeavingFailed;
 }
 

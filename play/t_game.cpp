@@ -12,6 +12,7 @@
 #include "play/jewel.h"
 #include "play/tasks.h"
 #include "play/visitor_timer.h"
+#include "shell/gui_controls.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/script_fiber.h"
@@ -120,6 +121,7 @@ void T_Game::LoadLevel() {
     Timer_SetLeft(0);
     Timer_SetShown(0);
     particles_.Clear();
+    actions_.Clear();
     visitorNumber_ = 1;
     pendingFlights_ = 0;
 }
@@ -166,13 +168,40 @@ std::unique_ptr<TVisitorParticles> T_Game::CreateParticles(const std::string& na
     return std::make_unique<EngineParticles>(handle);
 }
 
-// The respawners, the action queue and the game's text controls come with their own modules;
-// until then what the visitors ask of them is dropped, and texts only hold their words.
-void T_Game::ReloadRespawners(int) {}
-void T_Game::AddFxAction(std::unique_ptr<TFxEffect>, std::unique_ptr<TDrawable>) {}
-std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
-    return std::make_unique<TTextHolder>(name);
+void T_Game::AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) {
+    actions_.Add(MakeFxSpriteAction(std::move(effect), std::move(drawable)));
 }
+
+void T_Game::AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) {
+    actions_.Add(MakeFxControlAction(std::move(effect), std::make_unique<TGuiText>(textName)));
+}
+
+namespace {
+
+// A text control of the engine data's "gui" table as the visitors use it.
+class GuiVisitorText : public TVisitorText {
+public:
+    explicit GuiVisitorText(const std::string& name) : text_(name) {}
+    void Draw(float x, float y, float angle, float hscale, float vscale) override {
+        text_.Render(x, y, angle, hscale, vscale);
+    }
+    void SetText(const std::string& text) override { text_.SetText(text); }
+    std::string GetText() const override { return text_.GetText(); }
+    void SetColor(const TColor& color) override { text_.SetColor(color.a, color.r, color.g, color.b); }
+
+private:
+    TGuiText text_;
+};
+
+}  // namespace
+
+std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
+    return std::make_unique<GuiVisitorText>(name);
+}
+
+// The respawners come with their own module; until then a new visitor changes nothing on the
+// field.
+void T_Game::ReloadRespawners(int) {}
 
 void T_Game::LevelStartPass() {
     LoadLevel();
@@ -195,6 +224,7 @@ void T_Game::Render() {
     Tasks_Render();
     Customer_Render();
     Jewel_Update();
+    actions_.Update();
     particles_.Update();
     particles_.Draw();
     Jewel_UpdateCreated();

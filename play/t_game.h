@@ -13,6 +13,7 @@
 
 #include "engine/ps_group.h"
 #include "play/visitor_host.h"
+#include "shell/action_queue.h"
 #include "shell/modul_manager.h"
 
 class ScriptFiber;
@@ -109,6 +110,7 @@ public:
     void ReloadRespawners(int visitor) override;
     void AddParticles(const std::string& name, int x, int y) override;
     void AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) override;
+    void AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) override;
     std::unique_ptr<TVisitorText> CreateText(const std::string& name) override;
     std::unique_ptr<TVisitorParticles> CreateParticles(const std::string& name, int x, int y) override;
 
@@ -190,6 +192,8 @@ private:
     int visitorTotal_ = 1;
     int satisfaction_ = 0;
     int pendingFlights_ = 0;
+    // Effect-driven actions of level play (flights of sparks, pieces and texts), run each frame.
+    TActionQueue actions_;
     // Particle systems of level play (arrivals, flights, gains), updated and drawn each frame.
     TPsGroup particles_;
 

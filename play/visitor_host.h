@@ -67,6 +67,8 @@ public:
     virtual void AddParticles(const std::string& name, int x, int y) = 0;
     // One action of the level's action queue: the effect drives the drawable until it is over.
     virtual void AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) = 0;
+    // The same for a new text control of the engine data, coloured and moved by the effect.
+    virtual void AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) = 0;
     // A text control of the engine data by name.
     virtual std::unique_ptr<TVisitorText> CreateText(const std::string& name) = 0;
     // A particle system of the engine data at (x, y), or none when it can't be made.
@@ -86,6 +88,7 @@ public:
     void ReloadRespawners(int) override {}
     void AddParticles(const std::string&, int, int) override {}
     void AddFxAction(std::unique_ptr<TFxEffect>, std::unique_ptr<TDrawable>) override {}
+    void AddFxTextAction(std::unique_ptr<TFxEffect>, const std::string&) override {}
     std::unique_ptr<TVisitorText> CreateText(const std::string& name) override {
         return std::make_unique<TTextHolder>(name);
     }

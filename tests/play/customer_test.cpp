@@ -191,7 +191,7 @@ TEST_F(CustomerTest, ACustomerWhoHasLeftCanNoLongerBeServed) {
     EXPECT_EQ(g_powers.alive, 0);
     EXPECT_EQ(g_powers.served, 0) << "a failed customer gives nothing";
     EXPECT_EQ(host.particles, std::vector<std::string>{"visitor_leave"});
-    EXPECT_EQ(host.texts.back(), "game_task_failed");
+    EXPECT_EQ(host.textActions, std::vector<std::string>{"game_task_failed"});
 
     Customer_Served();
     EXPECT_EQ(Customer_GetState(), CustomerState::LeavingFailed);

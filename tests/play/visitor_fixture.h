@@ -136,6 +136,7 @@ public:
     std::vector<std::string> particles;
     std::vector<std::pair<int, int>> particlePoints;
     int actions = 0;
+    std::vector<std::string> textActions;  // texts moved by an effect
     std::vector<std::string> texts;  // names of the texts made
     std::vector<std::string> madeParticles;
     // How many times a flight's systems were drawn.
@@ -156,6 +157,9 @@ public:
         particlePoints.emplace_back(x, y);
     }
     void AddFxAction(std::unique_ptr<TFxEffect>, std::unique_ptr<TDrawable>) override { ++actions; }
+    void AddFxTextAction(std::unique_ptr<TFxEffect>, const std::string& name) override {
+        textActions.push_back(name);
+    }
     std::unique_ptr<TVisitorText> CreateText(const std::string& name) override {
         texts.push_back(name);
         return std::make_unique<TTextHolder>(name);
