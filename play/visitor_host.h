@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "shell/color.h"
 #include "shell/drawable.h"

@@ -28,7 +28,7 @@ struct TimerState {
     std::unique_ptr<TSprite> flash;
     std::unique_ptr<TSprite> liquids[kTimerMoods];
     std::unique_ptr<TSprite> trees[kTimerMoods];
-    bool moodWarned = false;
+    bool moodWarned = false;  // a bad mood from the data was reported
 } g_timer;
 
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
@@ -121,6 +121,7 @@ void Timer_Render() {
 }
 
 void Timer_Init() {
+    g_timer.moodWarned = false;  // reported once per level screen
     g_timer.x = GameFloat("timer_screen_pos", 1);
     g_timer.y = GameFloat("timer_screen_pos", 2);
     g_timer.glass = CreateSpriteObject("timer_glass");

@@ -118,6 +118,7 @@ TEST_F(TimerTest, MoodComesFromTheShownTimeInPercent) {
 
 TEST_F(TimerTest, AMoodOutsideTheFiveIsKeptToThemWithOneWarning) {
     RunLua("function getManometrSprNum(p) return p - 50 end");
+    Timer_Init();
     Set(100, 100, 100);
     EXPECT_EQ(Timer_GetMoodIndex(), 4);
     Timer_SetShown(0);
