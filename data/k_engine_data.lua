@@ -247,6 +247,9 @@ TEXTURES = {
   button_main = "media/button_main.png",  -- 200x52 cells: row 1 idle + 3 hover, row 2 2 press + disabled
   button_small = "media/button_small.png",-- 120x36 cells, same layout
   button_round = "media/button_round.png",-- 48x48 cells, same layout
+  check_box = "media/check_box.png",      -- 28x28 cells: a row per check state, idle + 2 hover, 2 press
+  slider_track = "media/slider_track.png",-- 2 frames of 140x16: the groove, then its filled twin
+  slider_knob = "media/slider_knob.png",  -- 3 frames of 24x24: idle, 2 hover
   win_frame = "media/win_frame.png",      -- 96x96 frame cut in 32x32 ninths
   win_dialog = "media/win_dialog.png",    -- 420x300 whole window
   panel_dark = "media/panel_dark.png",
@@ -298,6 +301,13 @@ SPRITES = {
   button_main_pressed  = { "button_main", 0, 52, 200, 52, 2, "", 0, 0, 0, "", 0, 0 },
   button_small         = { "button_small", 0, 0, 120, 36, 4, "", 0, 0, 0, "", 0, 0 },
   button_small_pressed = { "button_small", 0, 36, 120, 36, 2, "", 0, 0, 0, "", 0, 0 },
+  -- The check box sheet: per row (unchecked, checked) idle + 2 hover frames, then 2 press frames.
+  check_off         = { "check_box", 0, 0, 28, 28, 3, "", 0, 0, 0, "", 0, 0 },
+  check_off_pressed = { "check_box", 84, 0, 28, 28, 2, "", 0, 0, 0, "", 0, 0 },
+  check_on          = { "check_box", 0, 28, 28, 28, 3, "", 0, 0, 0, "", 0, 0 },
+  check_on_pressed  = { "check_box", 84, 28, 28, 28, 2, "", 0, 0, 0, "", 0, 0 },
+  slider_track      = { "slider_track", 0, 0, 140, 16, 2, "", 0, 0, 0, "", 0, 0 },
+  slider_knob       = { "slider_knob", 0, 0, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
   -- Pointers; the tip is given in `cursors`, so the hot spot stays at the top left.
   cursor_menu  = { "cursor_menu", 0, 0, 32, 32, 1, "", 0, 0, 0, "", 0, 0 },
   cursor_bonus = { "cursor_bonus", 0, 0, 32, 32, 4, 120, 0, 0, 0, "", 0, 0 },  -- the wand's star twinkles
@@ -665,6 +675,19 @@ gui = {
                     "button_main", "button_main_pressed" },
     button_small = { 60, 18, 60, 18, 61, 19, 60, 40, 40, 40, 4, 2, 3, 3, 114, 30,
                      "button_small", "button_small_pressed" },
+  },
+  -- gui.CHECKS[name] = { caption top-left x, y idle; hover; pressed, the same four periods and
+  --   two frame counts, hit rectangle, number of check states, then each state's normal and
+  --   pressed sprite }. The caption sits right of the box; the box alone takes the click.
+  CHECKS = {
+    check_box = { 36, 6, 36, 6, 37, 7, 60, 40, 40, 40, 3, 2, 0, 0, 28, 28, 2,
+                  "check_off", "check_off_pressed", "check_on", "check_on_pressed" },
+  },
+  -- gui.SLIDERS[name] = { ms per knob frame running back, hover; knob frames; knob hit rectangle
+  --   (x from the knob's offset), knob offset x, y at the start; track length; track, knob }.
+  -- The knob runs the track's whole width: 140 less its own 24.
+  SLIDERS = {
+    slider = { 60, 40, 3, 0, -4, 24, 24, 0, -4, 116, "slider_track", "slider_knob" },
   },
 }
 

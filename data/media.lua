@@ -219,6 +219,47 @@ picture "button_main" { w = 200, h = 52, cols = 4, frames = button_frames(P.teal
 picture "button_small" { w = 120, h = 36, cols = 4, frames = button_frames(P.teal) }
 picture "button_round" { w = 48, h = 48, cols = 4, frames = button_frames(P.plum_light) }
 
+-- The check box: a row per check state (empty, then a gold gem in it), each idle + 2 hover
+-- frames and 2 press frames.
+local function check_frames()
+  local frames = {}
+  for _, checked in ipairs({ false, true }) do
+    local function box(state, glow)
+      local layers = { { "button", color = P.parchment_dark, rim = P.wood, state = state, glow = glow, radius = 6,
+                         margin = 2 } }
+      if checked then
+        layers[2] = { "gem", shape = "diamond", color = P.gold, inset = 0.22, shadow = false }
+      end
+      return layers
+    end
+    frames[#frames + 1] = box("idle", 0)
+    frames[#frames + 1] = box("hover", 0.5)
+    frames[#frames + 1] = box("hover", 1)
+    frames[#frames + 1] = box("press", 0)
+    frames[#frames + 1] = box("press", 0.5)
+  end
+  return frames
+end
+picture "check_box" { w = 28, h = 28, cols = 5, frames = check_frames() }
+
+-- The slider: a track groove with its filled twin beside it (the part left of the knob is cut
+-- from the second frame), and a gold knob that glows as the pointer comes.
+picture "slider_track" {
+  w = 140, h = 16,
+  frames = {
+    { { "shape", shape = "pill", fill = P.wood_dark, fill2 = P.plum_dark, outline = P.wood, inset = 0.15 } },
+    { { "shape", shape = "pill", fill = P.teal_light, fill2 = P.teal, outline = P.wood, inset = 0.15 } },
+  },
+}
+picture "slider_knob" {
+  w = 24, h = 24,
+  frames = {
+    { { "gem", shape = "circle", color = P.gold, inset = 0.12 } },
+    { { "glow", color = P.gold_light, size = 0.9 }, { "gem", shape = "circle", color = P.gold, inset = 0.12 } },
+    { { "glow", color = P.gold_light, size = 1.1 }, { "gem", shape = "circle", color = P.gold_light, inset = 0.12 } },
+  },
+}
+
 -- Window pieces: a 96x96 frame cut in 32x32 ninths (corners, edges, tile); the flat face tiles.
 picture "win_frame" {
   w = 96, h = 96,

@@ -6,6 +6,7 @@
 #include "engine/ini.h"
 #include "engine/input.h"
 #include "engine/video.h"
+#include "shell/color.h"
 #include "shell/sprite_object.h"
 
 namespace {
@@ -15,6 +16,8 @@ constexpr const char* kLocalTable = "gui_ld";
 constexpr const char* kImages = "IMAGES";
 constexpr const char* kTexts = "TEXTS";
 constexpr const char* kButtons = "BUTTONS";
+constexpr const char* kChecks = "CHECKS";
+constexpr const char* kSliders = "SLIDERS";
 constexpr const char* kColorSuffix = "_color";
 constexpr int kDisabledAlpha = 127;
 constexpr int kNoOrigin = -1000;  // placed on the screen itself
@@ -109,6 +112,44 @@ bool ReadColor(lua_State* L, const char* key, TColor& color) {
     bool ok = ReadColorList(L, -1, color);
     lua_pop(L, 1);
     return ok;
+}
+
+// The local position and the sounds of an engine-backed control's local description.
+void ReadLocalDescription(TGuiControl& control, const char* kind, const std::string& localName) {
+    lua_State* L = INI_GetState();
+    if (!PushDescription(L, kLocalTable, kind, localName)) return;
+    float x = 0;
+    float y = 0;
+    std::string coverSound;
+    std::string clickSound;
+    ReadItemNumber(L, 2, x);
+    ReadItemNumber(L, 3, y);
+    ReadString(L, "sound_on_cover", coverSound);
+    ReadString(L, "sound_on_click", clickSound);
+    lua_pop(L, 1);
+    control.SetLocalPos(x, y);
+    control.SetSoundOnCover(coverSound);
+    control.SetSoundOnClick(clickSound);
+}
+
+// Draws an engine control at its own place, or by its top-left corner at (x, y) for this draw
+// alone; disabled, inside a half-transparent tint.
+template <class Control>
+void DrawEngineControl(Control& control, bool enabled, float x, float y) {
+    if (!enabled) ColorStack_Push(kDisabledAlpha, 255, 255, 255);
+    if (IsOwnPosition(x, y)) {
+        control.Draw();
+    } else {
+        int ownX = control.GetLocalX();
+        int ownY = control.GetLocalY();
+        bool centred = control.IsCentred();
+        control.SetAnchorLeftTop();
+        control.SetPos(static_cast<int>(x), static_cast<int>(y));
+        control.Draw();
+        control.SetPos(ownX, ownY);
+        if (centred) control.SetAnchorCenter();
+    }
+    if (!enabled) ColorStack_Pop();
 }
 
 }  // namespace
@@ -246,20 +287,7 @@ void TGuiText::Draw(float x, float y, float angle, float hscale, float vscale) {
 
 TGuiButton::TGuiButton(const std::string& localName) : TGuiControl(0, 0) {
     button_.Init(localName.c_str(), kGuiNoWindow, kNoOrigin, kNoOrigin);
-    lua_State* L = INI_GetState();
-    if (!PushDescription(L, kLocalTable, kButtons, localName)) return;
-    float x = 0;
-    float y = 0;
-    std::string coverSound;
-    std::string clickSound;
-    ReadItemNumber(L, 2, x);
-    ReadItemNumber(L, 3, y);
-    ReadString(L, "sound_on_cover", coverSound);
-    ReadString(L, "sound_on_click", clickSound);
-    lua_pop(L, 1);
-    SetLocalPos(x, y);
-    SetSoundOnCover(coverSound);
-    SetSoundOnClick(clickSound);
+    ReadLocalDescription(*this, kButtons, localName);
 }
 
 bool TGuiButton::Update() {
@@ -300,3 +328,37 @@ void TGuiButton::Draw(float x, float y, float, float, float) {
     }
     if (disabled) button_.SetColor(255, 255, 255, 255);
 }
+
+// ---- TGuiCheck
+
+TGuiCheck::TGuiCheck(const std::string& localName) : TGuiControl(0, 0) {
+    check_.Init(localName.c_str(), kGuiNoWindow, kNoOrigin, kNoOrigin);
+    ReadLocalDescription(*this, kChecks, localName);
+}
+
+bool TGuiCheck::Update() {
+    check_.Update();
+    PlayEventSounds(check_.IsCoverBegin(), check_.IsPressBegin());
+    return check_.IsCovered();
+}
+
+void TGuiCheck::SetPos(float x, float y) { check_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
+
+void TGuiCheck::Draw(float x, float y, float, float, float) { DrawEngineControl(check_, IsEnabled(), x, y); }
+
+// ---- TGuiSlider
+
+TGuiSlider::TGuiSlider(const std::string& localName) : TGuiControl(0, 0) {
+    slider_.Init(localName.c_str(), kGuiNoWindow, kNoOrigin, kNoOrigin);
+    ReadLocalDescription(*this, kSliders, localName);
+}
+
+bool TGuiSlider::Update() {
+    slider_.Update();
+    PlayEventSounds(slider_.IsCoverBegin(), slider_.IsPressBegin());
+    return slider_.IsCovered();
+}
+
+void TGuiSlider::SetPos(float x, float y) { slider_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
+
+void TGuiSlider::Draw(float x, float y, float, float, float) { DrawEngineControl(slider_, IsEnabled(), x, y); }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "engine/gui_button.h"
+#include "engine/gui_check.h"
+#include "engine/gui_slider.h"
 #include "shell/gui_control.h"
 
 class TSprite;
@@ -41,6 +43,66 @@ public:
 
 private:
     KGuiButton button_;
+};
+
+// The engine's check box; windows read and set its state through GetCheck.
+class TGuiCheck : public TGuiControl {
+public:
+    explicit TGuiCheck(const std::string& localName);
+
+    // Cover sound at cover begin, click sound at press begin.
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override { check_.SetAnchorLeftTop(); }
+    void SetAnchorCenter() override { check_.SetAnchorCenter(); }
+    bool IsCoverBegin() override { return check_.IsCoverBegin(); }
+    bool IsCoverEnd() override { return check_.IsCoverEnd(); }
+    bool IsPressBegin() override { return check_.IsPressBegin(); }
+    bool IsClicked() override { return check_.IsClicked(); }
+    bool IsCovered() override { return check_.IsCovered(); }
+    void Reset() override {}
+    float GetX() const override { return static_cast<float>(check_.GetLocalX()); }
+    float GetY() const override { return static_cast<float>(check_.GetLocalY()); }
+    // As the button's, but disabled it tints everything it draws through the colour stack.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { check_.SetColor(a, r, g, b); }
+
+    KGuiCheck& GetCheck() { return check_; }
+
+private:
+    KGuiCheck check_;
+};
+
+// The engine's slider: its press is the drag's start, its click the drag's end (the value is
+// final then); the options window reads and sets the value through GetSlider.
+class TGuiSlider : public TGuiControl {
+public:
+    explicit TGuiSlider(const std::string& localName);
+
+    // Cover sound at cover begin, click sound at the drag's start.
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override { slider_.SetAnchorLeftTop(); }
+    void SetAnchorCenter() override { slider_.SetAnchorCenter(); }
+    bool IsCoverBegin() override { return slider_.IsCoverBegin(); }
+    bool IsCoverEnd() override { return slider_.IsCoverEnd(); }
+    bool IsPressBegin() override { return slider_.IsPressBegin(); }
+    bool IsClicked() override { return slider_.IsDragEnd(); }
+    bool IsCovered() override { return slider_.IsCovered(); }
+    void Reset() override {}
+    float GetX() const override { return static_cast<float>(slider_.GetLocalX()); }
+    float GetY() const override { return static_cast<float>(slider_.GetLocalY()); }
+    // Disabled, it tints everything it draws through the colour stack.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { slider_.SetColor(a, r, g, b); }
+    // The engine slider's visible flag.
+    virtual void SetShown(bool shown) { slider_.SetShown(shown); }
+    virtual bool IsShown() const { return slider_.IsShown(); }
+
+    KGuiSlider& GetSlider() { return slider_; }
+
+private:
+    KGuiSlider slider_;
 };
 
 // A sprite object with its own position, rotation, scales and colour, and a hover test of the

@@ -69,6 +69,23 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
             EXPECT_TRUE(fonts.count(font)) << name << ": " << font;
         }
     }
+    std::set<std::string> checks = Keys(L, "gui", "CHECKS");
+    EXPECT_FALSE(checks.empty());
+    for (const auto& name : checks) {
+        const GuiCheckSd* sd = GUI_FindCheckSd(name.c_str());
+        ASSERT_NE(sd, nullptr) << name;
+        EXPECT_EQ(sd->spriteCount, 2 * sd->states) << name;
+        for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
+            EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
+    }
+    std::set<std::string> sliders = Keys(L, "gui", "SLIDERS");
+    EXPECT_FALSE(sliders.empty());
+    for (const auto& name : sliders) {
+        const GuiSliderSd* sd = GUI_FindSliderSd(name.c_str());
+        ASSERT_NE(sd, nullptr) << name;
+        for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
+            EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
+    }
     INI_Close();
     ASSERT_EQ(::chdir(previous), 0);
 }

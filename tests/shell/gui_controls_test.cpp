@@ -20,6 +20,7 @@
 #include "platform/recording_hge.h"
 #include "platform/recording_sound.h"
 #include "platform/sound_service.h"
+#include "shell/color.h"
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
 
@@ -46,6 +47,9 @@ gui = {
     plated = { 40, 30, "f", "A", 1, 1, mat_present = true, mat_color = { 255, 0, 255, 0 } },
   },
   BUTTONS = { std = { 25, 10, 25, 10, 25, 10, 1000, 1000, 1000, 1000, 1, 1, 0, 0, 50, 20, "normal", "normal" } },
+  CHECKS = { std = { 55, 0, 55, 0, 55, 0, 1000, 1000, 1000, 1000, 1, 1, 0, 0, 50, 20, 2,
+                     "normal", "normal", "normal", "normal" } },
+  SLIDERS = { std = { 1000, 1000, 1, 0, 0, 20, 10, 0, 0, 100, "normal", "box" } },
   IMAGES = {
     plain  = { x = 100, y = 50, rot = 0, hscale = 2, vscale = 3, visibility = true,
                color = {128, 10, 20, 30}, sprite = "box" },
@@ -60,6 +64,10 @@ gui = {
 gui_ld = { BUTTONS = {
   ok = { "std", 100, 100, 1, "", "f", "f", "f", true, sound_on_cover = "hum", sound_on_click = "click" },
   centred = { "std", 100, 100, 0, "", "f", "f", "f", true },
+}, CHECKS = {
+  box = { "std", 100, 100, 1, "A", "f", "f", "f", true, true, sound_on_cover = "hum", sound_on_click = "click" },
+}, SLIDERS = {
+  volume = { "std", 100, 100, 1, 0, 11, 5, true, sound_on_click = "click" },
 } }
 sounds = { SOUNDS = { hum = { "hum.wav", 0, false, 100 }, click = { "click.wav", 0, false, 100 } } }
 )";
@@ -464,6 +472,112 @@ TEST_F(GuiControlsTest, AButtonPlaysItsCoverAndClickSounds) {
     Step(quiet, 120, 110, false);
     EXPECT_EQ(starts("hum.wav") + starts("click.wav"), 2) << "no names, no sounds";
     SND_Destroy();
+}
+
+// ---- TGuiCheck
+
+TEST_F(GuiControlsTest, ACheckIsPlacedByItsDescriptionAndClicksThroughItsStates) {
+    TGuiCheck box("box");
+    EXPECT_FLOAT_EQ(box.GetLocalX(), 100);
+    EXPECT_FLOAT_EQ(box.GetX(), 100);
+    EXPECT_EQ(box.GetCheck().GetState(), 1);
+    Step(box, 300, 300, false);
+    Step(box, 120, 110, false);
+    EXPECT_TRUE(box.IsCoverBegin());
+    Step(box, 120, 110, true);
+    EXPECT_TRUE(box.IsPressBegin());
+    EXPECT_TRUE(box.IsPressBegin()) << "reading does not clear";
+    Step(box, 120, 110, false);
+    EXPECT_TRUE(box.IsClicked());
+    EXPECT_EQ(box.GetCheck().GetState(), 0);
+    Step(box, 120, 110, false);
+    EXPECT_FALSE(box.IsClicked());
+}
+
+TEST_F(GuiControlsTest, ADisabledCheckTintsItsSpriteAndCaptionInsideOnePushAndPop) {
+    TGuiCheck box("box");
+    box.SetEnabled(false);
+    RenderOwn(box);
+    EXPECT_EQ(ColorStack_Depth(), 0);
+    std::vector<hgeQuad> sprite = QuadsOf("normal.png");
+    std::vector<hgeQuad> caption = QuadsOf("glyphs.png");
+    ASSERT_EQ(sprite.size(), 1u);
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(sprite[0].v[0].col >> 24, 127u);
+    EXPECT_EQ(caption[0].v[0].col >> 24, 127u);
+    EXPECT_FLOAT_EQ(caption[0].v[0].x, 155) << "the caption from its top-left corner";
+
+    hge_.quads.clear();
+    box.SetEnabled(true);
+    RenderOwn(box);
+    EXPECT_EQ(QuadsOf("normal.png")[0].v[0].col, 0xFFFFFFFFu);
+}
+
+TEST_F(GuiControlsTest, ACheckDrawnAtAPointDrawsThereOnce) {
+    TGuiCheck box("box");
+    box.Render(300.5f, 200.5f, 0, 1.0f, 0);
+    RenderOwn(box);
+    std::vector<hgeQuad> quads = QuadsOf("normal.png");
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 300);
+    EXPECT_FLOAT_EQ(quads[0].v[0].y, 200);
+    EXPECT_FLOAT_EQ(quads[1].v[0].x, 100);
+}
+
+TEST_F(GuiControlsTest, ACheckPlaysItsCoverAndClickSounds) {
+    auto sound = std::make_unique<RecordingSound>();
+    SetSoundFactory([&sound] { return sound.get(); });
+    ASSERT_EQ(SND_Init(), 1);
+    SND_LoadAll(SND_SAMPLE);
+    TGuiCheck box("box");
+    auto starts = [&](const std::string& file) {
+        int n = 0;
+        for (const std::string& e : sound->events)
+            if (e.rfind("start " + file, 0) == 0) ++n;
+        return n;
+    };
+    Step(box, 300, 300, false);
+    Step(box, 120, 110, false);
+    EXPECT_EQ(starts("hum.wav"), 1);
+    EXPECT_EQ(starts("click.wav"), 0);
+    Step(box, 120, 110, true);
+    Step(box, 120, 110, true);
+    EXPECT_EQ(starts("click.wav"), 1);
+    SND_Destroy();
+}
+
+// ---- TGuiSlider
+
+TEST_F(GuiControlsTest, ASlidersPressIsTheDragStartAndItsClickTheDragEnd) {
+    TGuiSlider volume("volume");
+    EXPECT_FLOAT_EQ(volume.GetLocalX(), 100);
+    EXPECT_EQ(volume.GetSlider().GetValue(), 5);
+    Step(volume, 300, 300, false);
+    Step(volume, 155, 105, false);  // the knob sits at 150
+    EXPECT_TRUE(volume.IsCoverBegin());
+    Step(volume, 155, 105, true);
+    EXPECT_TRUE(volume.IsPressBegin());
+    EXPECT_FALSE(volume.IsClicked());
+    Step(volume, 185, 105, true);
+    EXPECT_EQ(volume.GetSlider().GetValue(), 8);
+    Step(volume, 185, 105, false);
+    EXPECT_TRUE(volume.IsClicked());
+    EXPECT_EQ(volume.GetSlider().GetValue(), 8);
+}
+
+TEST_F(GuiControlsTest, ASlidersShownFlagIsTheEngineSlidersVisibleFlag) {
+    TGuiSlider volume("volume");
+    EXPECT_TRUE(volume.IsShown());
+    volume.SetShown(false);
+    EXPECT_FALSE(volume.IsShown());
+    RenderOwn(volume);
+    EXPECT_TRUE(QuadsOf("normal.png").empty());
+    volume.SetShown(true);
+    volume.SetEnabled(false);
+    RenderOwn(volume);
+    ASSERT_EQ(QuadsOf("normal.png").size(), 2u);  // the track and its filled part
+    EXPECT_EQ(QuadsOf("atlas.png")[0].v[0].col >> 24, 127u) << "the knob inside the tint too";
+    EXPECT_EQ(ColorStack_Depth(), 0);
 }
 
 }  // namespace
