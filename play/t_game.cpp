@@ -1,14 +1,23 @@
 #include "play/t_game.h"
 
+#include <algorithm>
+
 #include "dialogs/win_question.h"
 #include "engine/config.h"
 #include "engine/cursor.h"
 #include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
+#include "play/customer.h"
+#include "play/jewel.h"
+#include "play/tasks.h"
+#include "play/visitor_timer.h"
 #include "shell/engine_errors.h"
+#include "shell/gui_controls.h"
+#include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/script_fiber.h"
 
@@ -22,6 +31,8 @@ constexpr int kNoGuid = 0;
 constexpr int kHalo = 0;
 constexpr float kOwnPosition = -10000.0f;
 constexpr const char* kTag = "T_GAME";
+// A level starts with an empty timer of this maximum; each visitor sets its own.
+constexpr int kLevelTimerMax = 10;
 
 void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }
 
@@ -46,6 +57,13 @@ T_Game& T_Game::Instance() {
 T_Game::T_Game() {
     m_ptr = this;
     exitAsked_ = false;
+    VisitorHost_Set(this);
+    // The level modules, in this order: the collected bonuses (joining with their module), the
+    // tasks' display, the patience timer, the customer, the device offers.
+    Tasks_InitDisplay();
+    Timer_Init();
+    Customer_Init();
+    Jewel_Init();
     // The entries reach the screen through Instance: the fibers outlive no T_Game, and a script
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
@@ -65,6 +83,11 @@ T_Game::~T_Game() {
     // The level's modules are released here as they join level play, in this order: the
     // collected bonuses, the tasks' display, the field, the patience timer, the customer, the
     // device offers.
+    Tasks_ReleaseDisplay();
+    Timer_Release();
+    Customer_Release();
+    Jewel_Release();
+    VisitorHost_Set(nullptr);
 
     // A script suspended in the middle of a pass is unwound here: what it holds is destroyed.
     // Its locals must not reach for Instance() while they go, there is none any more.
@@ -103,7 +126,101 @@ void T_Game::LevelEndFiber() {
     }
 }
 
-void T_Game::LevelStartPass() { state_ = GameState::Play; }
+void T_Game::LoadLevel() {
+    satisfaction_ = 0;
+    // A profile that has not begun the game yet (level 0) plays the first day.
+    int day = std::max(Profiles_GetActive()->level, 1);
+    Tasks_LoadLevel(g_gameLua.GetGlobal("level").Index(day));
+    Timer_SetMax(kLevelTimerMax);
+    Timer_SetLeft(0);
+    Timer_SetShown(0);
+    particles_.Clear();
+    actions_.Clear();
+    visitorNumber_ = 1;
+    pendingFlights_ = 0;
+}
+
+void T_Game::UpdatePlay() {
+    Timer_Update();
+    Tasks_Update();
+    Customer_Update();
+    Jewel_UpdatePrice();
+    if (Tasks_AllVisitorsDone()) state_ = GameState::LevelEnd;
+}
+
+float T_Game::GetAverageSatisfaction() const {
+    if (visitorTotal_ <= 0) return 0.0f;
+    return static_cast<float>(satisfaction_) / static_cast<float>(visitorTotal_);
+}
+
+// Until scoring joins, a payment goes straight to the player's total.
+void T_Game::AddLevelScore(int amount) { Profiles_GetActive()->total_mana += amount; }
+
+void T_Game::AddParticles(const std::string& name, int x, int y) { particles_.Add(name.c_str(), x, y, true); }
+
+namespace {
+
+// A live engine system its owner draws where it wants it; the engine's frame steps it.
+class EngineParticles : public TVisitorParticles {
+public:
+    explicit EngineParticles(int handle) : handle_(handle) {}
+    ~EngineParticles() override { VID_DeletePS(handle_); }
+    EngineParticles(const EngineParticles&) = delete;
+    EngineParticles& operator=(const EngineParticles&) = delete;
+    void DrawAt(float x, float y) override { VID_DrawPS(handle_, x, y); }
+
+private:
+    int handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<TVisitorParticles> T_Game::CreateParticles(const std::string& name, int x, int y) {
+    int handle = VID_CreatePS(name.c_str(), static_cast<float>(x), static_cast<float>(y));
+    if (handle < 0) return nullptr;
+    VID_StartPS(handle, static_cast<float>(x), static_cast<float>(y));
+    return std::make_unique<EngineParticles>(handle);
+}
+
+void T_Game::AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) {
+    actions_.Add(MakeFxSpriteAction(std::move(effect), std::move(drawable)));
+}
+
+void T_Game::AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) {
+    actions_.Add(MakeFxControlAction(std::move(effect), std::make_unique<TGuiText>(textName)));
+}
+
+namespace {
+
+// A text control of the engine data's "gui" table as the visitors use it.
+class GuiVisitorText : public TVisitorText {
+public:
+    explicit GuiVisitorText(const std::string& name) : text_(name) {}
+    void Draw(float x, float y, float angle, float hscale, float vscale) override {
+        text_.Render(x, y, angle, hscale, vscale);
+    }
+    void SetText(const std::string& text) override { text_.SetText(text); }
+    std::string GetText() const override { return text_.GetText(); }
+    void SetColor(const TColor& color) override { text_.SetColor(color.a, color.r, color.g, color.b); }
+
+private:
+    TGuiText text_;
+};
+
+}  // namespace
+
+std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
+    return std::make_unique<GuiVisitorText>(name);
+}
+
+// The respawners come with their own module; until then a new visitor changes nothing on the
+// field.
+void T_Game::ReloadRespawners(int) {}
+
+void T_Game::LevelStartPass() {
+    LoadLevel();
+    state_ = GameState::Play;
+}
 
 void T_Game::LevelEndPass() {
     state_ = GameState::LevelStart;
@@ -111,11 +228,20 @@ void T_Game::LevelEndPass() {
 }
 
 void T_Game::Render() {
-    if (g_hge) g_hge->Gfx_Clear(0);
+    if (!g_hge) return;
+    g_hge->Gfx_Clear(0);
     if (clearScreen_) {
         clearScreen_ = false;
         return;
     }
+    Timer_Render();
+    Tasks_Render();
+    Customer_Render();
+    Jewel_Update();
+    actions_.Update();
+    particles_.Update();
+    particles_.Draw();
+    Jewel_UpdateCreated();
     RenderDialog();
 }
 

@@ -11,6 +11,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/ps_group.h"
+#include "play/visitor_host.h"
+#include "shell/action_queue.h"
 #include "shell/modul_manager.h"
 #include "shell/win_base.h"
 
@@ -47,7 +50,12 @@ enum class GameState : int {
     ResumeWait = 9,     // wait for it, then play with the in-game menu open
 };
 
-class T_Game : public T_Modul {
+// Dialog results as the dialog windows deliver them.
+constexpr int kDialogResultYes = 2;
+
+// Level play is also the host of the visitor modules (tasks, timer, customer, device offer): it
+// keeps their counters and takes their saves, payments and effects.
+class T_Game : public T_Modul, public TVisitorHost {
 public:
     // The screen factory of screen 2: builds the screen and starts its level. The parameter is
     // not used.
@@ -88,6 +96,31 @@ public:
     const std::string& GetLevelMusic() const { return levelMusic_; }
     void SetLevelMusic(const std::string& name) { levelMusic_ = name; }
 
+    // The visitor counters of the level: the HUD's "visitor n of total", the satisfaction points
+    // the visitors scored, and the potions in flight (no visitor is decided while one flies).
+    int GetVisitorNumber() const { return visitorNumber_; }
+    int GetVisitorTotal() const { return visitorTotal_; }
+    int GetSatisfaction() const { return satisfaction_; }
+    // The satisfaction sum over the visitor total, 0 to 5; 0 for a level without visitors.
+    float GetAverageSatisfaction() const;
+    int GetPendingFlights() const { return pendingFlights_; }
+    void AddPendingFlight() { ++pendingFlights_; }
+    void EndPendingFlight() { --pendingFlights_; }
+
+    // --- TVisitorHost ---
+    void SetVisitorTotal(int total) override { visitorTotal_ = total; }
+    void SetVisitorNumber(int number) override { visitorNumber_ = number; }
+    void AddSatisfaction(int points) override { satisfaction_ += points; }
+    bool HasPendingFlights() const override { return pendingFlights_ > 0; }
+    void SaveLevelGame() override { SaveGame(); }
+    void AddLevelScore(int amount) override;
+    void ReloadRespawners(int visitor) override;
+    void AddParticles(const std::string& name, int x, int y) override;
+    void AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) override;
+    void AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) override;
+    std::unique_ptr<TVisitorText> CreateText(const std::string& name) override;
+    std::unique_ptr<TVisitorParticles> CreateParticles(const std::string& name, int x, int y) override;
+
     // The active profile's saved game: "<user data>/<profile name>.sav".
     static std::string SavedGamePath();
     // A script waits by yielding once per frame; it goes on in the next frame's Run.
@@ -104,8 +137,9 @@ protected:
     void StartLevel();
 
     // --- The parts of level play with modules of their own. ---
-    // Level loading: the field, the visitors, the HUD, the level music. Nothing to load yet.
-    virtual void LoadLevel() {}
+    // Level loading: the field, the visitors, the HUD, the level music. The visitors' part: the
+    // level's tasks (with its device order and customer sequence) and an empty timer.
+    virtual void LoadLevel();
     // Reads the saved game at SavedGamePath into the level, all or nothing (a short or
     // inconsistent file changes nothing, see LoadWhole); true when it was applied.
     virtual bool ReadSavedGame() { return false; }
@@ -115,15 +149,16 @@ protected:
     virtual void RefreshHud() {}
     // Checks the statistics for a new trophy; true when one was awarded (StartTrophyVisit).
     virtual bool CheckTrophies() { return false; }
-    // One frame of play; may move the state on (LevelEnd).
-    virtual void UpdatePlay() {}
-    // Draws the level once. The base clears to black, which is all a clear-screen frame shows,
-    // and otherwise draws the open dialog over it.
+    // One frame of play; may move the state on (LevelEnd). The visitor modules run in the order
+    // timer, tasks, customer, device price; the level ends when its last visitor is done.
+    virtual void UpdatePlay();
+    // Draws the level once: cleared to black, which is all a clear-screen frame shows, then the
+    // timer, the tasks, the customer, the device on the shelf and the made device's flight.
     virtual void Render();
     // The open dialog, last of all, at its own place.
     void RenderDialog();
     // One pass of each script, from a level's start to the state it hands over to. Until the
-    // staged sequences exist the passes only move the state on.
+    // staged sequences exist the passes only (re)load the level and move the state on.
     virtual void LevelStartPass();
     virtual void LevelEndPass();
 
@@ -166,6 +201,14 @@ private:
     std::shared_ptr<WinBase> dialog_;
     // Empty when its window can't be made: a close request then quits without asking.
     std::shared_ptr<WinQuestion> exitQuestion_;
+    int visitorNumber_ = 1;
+    int visitorTotal_ = 1;
+    int satisfaction_ = 0;
+    int pendingFlights_ = 0;
+    // Effect-driven actions of level play (flights of sparks, pieces and texts), run each frame.
+    TActionQueue actions_;
+    // Particle systems of level play (arrivals, flights, gains), updated and drawn each frame.
+    TPsGroup particles_;
 
     static T_Game* m_ptr;
     // A close request showed the exit question and it has not been answered yet.
