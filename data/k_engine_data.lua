@@ -464,6 +464,204 @@ for name, size in pairs({
   windows_sd[name] = framed_window(size[1], size[2])
 end
 
+-- Visitors: the customer at the counter, the patience gauge, the task slots and the device
+-- shelf, all in the counter column on the right of the screen (see the game data's "tasks").
+do
+  -- Pictures.
+  for name, file in pairs({
+    customers = "customers",                 -- 12 frames of 96x96, 6 a row
+    bonus_customers = "bonus_customers",     -- 7 frames of 96x96, by kind
+    magic_sphere = "magic_sphere",
+    magic_sphere_support = "magic_sphere_support",
+    visitor_cloud = "visitor_cloud",         -- white, tinted by the visitor's mood
+    bonus_visitor_sign = "bonus_visitor_sign",
+    customer_sprite_effect = "customer_sprite_effect",
+    timer_glass = "timer_glass",
+    timer_liquids = "timer_liquids",         -- 5 frames of 140x20, by mood
+    timer_flash = "timer_flash",
+    timer_trees = "timer_trees",             -- 5 frames of 30x40, by mood
+    task_indicator_black = "task_indicator_black",
+    task_indicator_done = "task_indicator_done",
+    task_fills = "task_fills",               -- 6 frames of 16x36, by colour index
+    task_brights = "task_brights",
+    task_collects = "task_collects",         -- 6 frames of 16x16
+    collected_elements = "collected_elements", -- 6 frames of 18x18
+    item_light_1 = "item_light_1",
+    item_light_2 = "item_light_2",
+    devices_small = "devices_small",         -- 10 frames of 64x64, 5 a row
+    devices_big = "devices_big",             -- 10 frames of 128x128, 5 a row
+  }) do
+    TEXTURES[name] = "media/" .. file .. ".png"
+  end
+
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local ADD = 1  -- colour multiply, alpha added: lights and glows
+  local function sprite(texture, x, y, w, h, hot, draw_x, draw_y, blend, frames, counter)
+    return { texture, x, y, w, h, frames or 1, counter or "", blend or 0, draw_x or 0, draw_y or 0, "", hot, hot }
+  end
+
+  -- The customer in the sphere (all drawn at the sphere's middle, turning and scaling about it).
+  for id = 1, 12 do
+    SPRITES["customer_" .. id] = sprite("customers", 96 * ((id - 1) % 6), 96 * math.floor((id - 1) / 6), 96, 96, CENTRE, 720, 125)
+  end
+  for kind = 0, 6 do
+    SPRITES["bonus_customer_" .. kind] = sprite("bonus_customers", 96 * kind, 0, 96, 96, CENTRE, 720, 125)
+  end
+  SPRITES.magic_sphere = sprite("magic_sphere", 0, 0, 140, 140, CENTRE, 720, 125)
+  SPRITES.magic_sphere_support = sprite("magic_sphere_support", 0, 0, 160, 44, CENTRE, 720, 200)
+  SPRITES.visitor_cloud = sprite("visitor_cloud", 0, 0, 84, 60, CENTRE, 655, 58)
+  SPRITES.bonus_visitor_sign = sprite("bonus_visitor_sign", 0, 0, 36, 36, CENTRE)
+  SPRITES.customer_sprite_effect = sprite("customer_sprite_effect", 0, 0, 128, 128, CENTRE, 0, 0, ADD)
+
+  -- The patience gauge: drawn from its top-left corners at game.timer_screen_pos.
+  SPRITES.timer_glass = sprite("timer_glass", 0, 0, 148, 30, TOP_LEFT)
+  SPRITES.timer_flash = sprite("timer_flash", 0, 0, 6, 20, TOP_LEFT, 0, 0, ADD)
+  for mood = 0, 4 do
+    SPRITES["timer_liquid_" .. mood] = sprite("timer_liquids", 140 * mood, 0, 140, 20, TOP_LEFT)
+    SPRITES["timer_tree_" .. mood] = sprite("timer_trees", 30 * mood, 0, 30, 40, TOP_LEFT)
+  end
+
+  -- Task slots: the gauges are cropped from the top, so they hang from their top-left corner.
+  SPRITES.task_indicator_black = sprite("task_indicator_black", 0, 0, 16, 36, TOP_LEFT)
+  SPRITES.task_indicator_done = sprite("task_indicator_done", 0, 0, 16, 36, TOP_LEFT)
+  for c = 0, 5 do
+    SPRITES["task_indicator_fill_" .. c] = sprite("task_fills", 16 * c, 0, 16, 36, TOP_LEFT)
+    SPRITES["task_indicator_bright_" .. c] = sprite("task_brights", 16 * c, 0, 16, 36, TOP_LEFT, 0, 0, ADD)
+    SPRITES["task_indicator_collect_" .. c] = sprite("task_collects", 16 * c, 0, 16, 16, CENTRE, 0, 0, ADD)
+    SPRITES["collected_element_" .. c] = sprite("collected_elements", 18 * c, 0, 18, 18, CENTRE)
+  end
+
+  -- The device shelf, centred on the device.
+  SPRITES.item_light_1 = sprite("item_light_1", 0, 0, 140, 110, CENTRE, 705, 515, ADD)
+  SPRITES.item_light_2 = sprite("item_light_2", 0, 0, 120, 120, CENTRE, 705, 515, ADD)
+  SPRITES.item_spark = sprite("sparkle", 0, 0, 32, 32, CENTRE, 0, 0, ADD, 8, 70)
+  for id = 1, 10 do
+    local col, row = (id - 1) % 5, math.floor((id - 1) / 5)
+    SPRITES["device_" .. id .. "_small"] = sprite("devices_small", 64 * col, 64 * row, 64, 64, CENTRE, 705, 515)
+    SPRITES["device_" .. id] = sprite("devices_big", 128 * col, 128 * row, 128, 128, CENTRE)
+  end
+
+  -- Effects.
+  -- The slots come in one after another from the first, and go the same way, a little faster.
+  for s = 0, 9 do
+    FX["task_appear_" .. s] = {
+      stopflags = 1, lifetime = 250 + 50 * s,
+      color_a = {type = 1, param = 0, data = {0, 0, 0, 50 * s, 0, 0, 250 + 50 * s, 255, 255}},
+    }
+    FX["task_disappear_" .. s] = {
+      stopflags = 1, lifetime = 200 + 40 * s,
+      color_a = {type = 1, param = 0, data = {0, 255, 255, 40 * s, 255, 255, 200 + 40 * s, 0, 0}},
+    }
+  end
+  -- An element reaching its slot: the gauge flashes bright and fades back.
+  FX.subtask_element_added = {
+    stopflags = 1, lifetime = 350,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 350, 0, 0}},
+  }
+  -- Sparks from a filled slot (p1, p2) to the device on the shelf.
+  FX.element_collected = {
+    stopflags = 2, pos = {0, 0, 705, 515},
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 250, 300, 600, 900, 900}},
+    hscale = {type = 1, param = 1, data = {0, 1.2, 1.2, 100, 0.6, 0.6}},
+    color_a = {type = 1, param = 1, data = {0, 255, 255, 80, 255, 255, 100, 0, 0}},
+  }
+  -- The customer grows into the sphere, leaves it glowing when served, and shrinks away turning
+  -- when it gives up.
+  FX.pers_appear = {
+    stopflags = 1, lifetime = 500,
+    hscale = {type = 1, param = 0, data = {0, 0.3, 0.3, 350, 1.08, 1.08, 500, 1, 1}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 300, 255, 255}},
+  }
+  FX.customer_served = {
+    stopflags = 1, lifetime = 600,
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 600, 1.25, 1.25}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 600, 0, 0}},
+  }
+  FX.customer_leaving = {
+    stopflags = 1, lifetime = 700,
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 700, 0.6, 0.6}},
+    angle = {type = 1, param = 0, data = {0, 0, 0, 700, -25, -25}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 700, 0, 0}},
+  }
+  FX.customer_sprite_effect = {
+    stopflags = 1, lifetime = 700, pos = {720, 125, 0, 0},
+    hscale = {type = 1, param = 0, data = {0, 0.4, 0.4, 700, 1.6, 1.6}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 700, 0, 0}},
+  }
+  -- The bonus customer's sign beats gently at the sphere's top right for as long as it waits.
+  FX.bonus_visitor_sign = {
+    pos = {782, 62, 0, 0},
+    hscale = {type = 1, param = 0, period = 1200, data = {0, 1, 1, 600, 1.15, 1.15, 1200, 1, 1}},
+  }
+  -- "Task failed" rises a little over the slots, stays and fades.
+  FX.text_game_task_failed = {
+    stopflags = 1, lifetime = 1800, pos = {705, 340, 705, 300},
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 30, 30}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 300, 255, 255, 1400, 255, 255, 1800, 0, 0}},
+  }
+  -- The device comes onto the shelf with a little bounce, and fades off it.
+  FX.jewel_appear = {
+    stopflags = 1, lifetime = 450, pos = {705, 515, 0, 0},
+    hscale = {type = 1, param = 0, data = {0, 0.4, 0.4, 300, 1.1, 1.1, 450, 1, 1}},
+    color_a = {type = 1, param = 0, data = {0, 0, 0, 250, 255, 255}},
+  }
+  FX.jewel_disappear = {
+    stopflags = 1, lifetime = 400, pos = {705, 515, 0, 0},
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 400, 0.5, 0.5}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 400, 0, 0}},
+  }
+  -- A made device and its price fly to the middle of the screen, growing; then the device on to
+  -- the customer and the price up to the score, shrinking as they arrive.
+  FX.jewel_fly_to_center = {
+    stopflags = 2, pos = {705, 515, 400, 280},
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 200, 200, 400, 900, 900}},
+    hscale = {type = 1, param = 1, data = {0, 0.5, 0.5, 100, 1, 1}},
+  }
+  FX.price_fly_to_center = {
+    stopflags = 2, pos = {705, 568, 400, 360},
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 200, 200, 400, 900, 900}},
+    hscale = {type = 1, param = 1, data = {0, 1, 1, 100, 1.6, 1.6}},
+  }
+  FX.jewel_fly_to_pers = {
+    stopflags = 2, pos = {400, 280, 720, 125},
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 300, 300, 500, 1100, 1100}},
+    hscale = {type = 1, param = 1, data = {0, 1, 1, 100, 0.4, 0.4}},
+    color_a = {type = 1, param = 1, data = {0, 255, 255, 85, 255, 255, 100, 0, 0}},
+  }
+  FX.price_fly_to_panel = {
+    stopflags = 2, pos = {400, 360, 110, 22},
+    motion = {type = 1},
+    velocity = {type = 1, param = 0, data = {0, 300, 300, 500, 1100, 1100}},
+    hscale = {type = 1, param = 1, data = {0, 1.6, 1.6, 100, 0.8, 0.8}},
+  }
+
+  -- Sounds.
+  for name, volume in pairs({ task_filled = 75, visitor = 70, visitor_done = 75, visitor_leave = 70,
+                              artifact_created = 85 }) do
+    sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
+  end
+
+  -- Device names on the shelf (texts.DEVICE_DESC.name<id>).
+  texts = texts or {}
+  texts.DEVICE_DESC = {
+    name1 = "Crystal of Far Sight",
+    name2 = "Flask of Calm Waters",
+    name3 = "Sky Sapphire",
+    name4 = "Rose Scrying Ball",
+    name5 = "Philtre of Dreams",
+    name6 = "Emerald of Growing",
+    name7 = "Sun Orb",
+    name8 = "Jar of Ember Light",
+    name9 = "Heart Ruby",
+    name10 = "Moonwater Sphere",
+  }
+end
+
 -- Controls. Shared looks, gui.BUTTONS[name] = {
 --   caption centre x, y idle; x, y hover; x, y pressed (from the top-left corner),
 --   ms per frame: hover running back, hover, release, press; hover frames, press frames,
@@ -569,16 +767,15 @@ ps.ORIGINAL_PS.stone_added = { 0, 0, 400, 0, true, -1, 0, 0, 0, 0, "burst_cream"
 
 -- Texts the player reads, by subject. The wording lives here; the controls that show a text
 -- (gui.TEXTS below) refer to it.
-texts = {
+texts = texts or {}
+texts.DIALOGS = {
   -- The questions and messages of the small dialog windows.
-  DIALOGS = {
-    question_exit_game = "Close the shop for today\nand leave the game?",
-    game_confirm_exit = "Leave this level and go back\nto the main menu?",
-    confirm_newgame = "Start a new game?\nYour saved game will be lost.",
-    question_delete_player = "Delete this player\nand all of their progress?",
-    message_options_restart = "This change takes effect the\nnext time you start the game.",
-    win_all_bonus_visitors_open = "Every bonus visitor has come\nto your shop. Well done!",
-  },
+  question_exit_game = "Close the shop for today\nand leave the game?",
+  game_confirm_exit = "Leave this level and go back\nto the main menu?",
+  confirm_newgame = "Start a new game?\nYour saved game will be lost.",
+  question_delete_player = "Delete this player\nand all of their progress?",
+  message_options_restart = "This change takes effect the\nnext time you start the game.",
+  win_all_bonus_visitors_open = "Every bonus visitor has come\nto your shop. Well done!",
 }
 
 -- Placed texts, gui.TEXTS[name] = { x, y, font, text, alignment (1 top left, 2 centre, 3 top
@@ -595,6 +792,26 @@ end
 gui_ld.BUTTONS.win_question_yes = { "button_small", 140, 232, 0, "Yes", "font_main", "font_main", "font_main", true }
 gui_ld.BUTTONS.win_question_no = { "button_small", 280, 232, 0, "No", "font_main", "font_main", "font_main", true }
 gui_ld.BUTTONS.win_message_ok = { "button_small", 210, 232, 0, "OK", "font_main", "font_main", "font_main", true }
+-- The visitors' particle systems: glitter as a customer comes into the sphere and as a served
+-- one leaves it, sparks as one gives up, a twinkle where a device's collected piece lands, and
+-- the burst as a made device reaches the middle of the screen (then the trail of its last leg).
+ps.ORIGINAL_PS.pers_appear = { 720, 125, 900, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0, "glitter", 0, 0 }
+ps.ORIGINAL_PS.pers_disappear = { 720, 125, 900, 0, true, -1, 0, 0, 0, 0, "glitter", 0, 0 }
+ps.ORIGINAL_PS.visitor_leave = { 720, 125, 700, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0 }
+ps.ORIGINAL_PS.device_element_add = { 0, 0, 500, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 }
+ps.ORIGINAL_PS.device_fly_done = { 0, 0, 900, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0, "glitter", 0, 0 }
+
+-- The visitors' texts, gui.TEXTS[name] = { x, y, font, text, align (1 top-left, 2 centre), visible },
+-- their colours under name_color: the price and the name under the device on the shelf, the
+-- price flying to the score (moved by its effect), and the word that a failed visitor leaves.
+gui.TEXTS = gui.TEXTS or {}
+gui.TEXTS.item_price = { 705, 566, "font_hud", "", 2, 1 }
+gui.TEXTS.item_price_color = { 255, 255, 230, 160 }
+gui.TEXTS.item_name = { 705, 588, "font_small", "", 2, 1 }
+gui.TEXTS.item_name_color = { 255, 244, 228, 193 }
+gui.TEXTS.item_price_big = { 0, 0, "font_title", "", 2, 1 }
+gui.TEXTS.game_task_failed = { 0, 0, "font_title", "The visitor left", 2, 1 }
+gui.TEXTS.game_task_failed_color = { 255, 255, 140, 120 }
 
 -- Level play: the HUD, the field's board and the effects of collecting -------------------------
 -- The HUD bar across the top (0..610 x 0..60), the potion bar along the bottom (0..610 x

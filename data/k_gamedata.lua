@@ -44,6 +44,137 @@ end
 --                         box: the kind whose groups break it or -1 for any, and its hits 1..5)
 --   predefined_bonuses    optional list of { x = , y = , type = , param } on basic elements
 
+-- Visitors: tasks, patience, customers and devices -----------------------------------------------
+-- Read by the task manager, the patience timer, the customer at the counter and the device offer.
+-- Screen layout of the counter column on the right (x 610 to 800): the magic sphere with the
+-- customer at the top, the patience gauge under it, two columns of five task slots, and the shelf
+-- with the ordered device at the bottom.
+
+game = game or {}
+-- Pauses of a visitor's cycle (ms): before the first visitor of a level, between the slots'
+-- appearing and the task taking elements, and after a failed or served visitor's slots have gone.
+game.task_start_pause_1 = 1500
+game.task_start_pause_2 = 300
+game.task_fail_pause = 900
+game.task_complete_pause = 600
+-- The patience gauge: the liquid's top-left corner, and the glass and the mood tree beside it.
+game.timer_screen_pos = { 622, 236 }
+game.timer_glass_dxy = { -4, -5 }
+game.timer_tree_dxy = { 146, -14 }
+-- The middle of the magic sphere: where the customer's effects start and beams leave from.
+game.pers_interface_coords = { 720, 125 }
+
+-- The largest change of the shown patience per millisecond of frame: the gauge glides across
+-- its whole length in about half a second, whatever the visitor's patience.
+function getTimerMaxVisSpeed(max)
+  return math.max(1, math.floor(max / 500))
+end
+
+-- Mood 0 (delighted) to 4 (about to leave) from the shown patience in percent.
+function getManometrSprNum(percent)
+  if percent >= 80 then return 0 end
+  if percent >= 60 then return 1 end
+  if percent >= 40 then return 2 end
+  if percent >= 20 then return 3 end
+  return 4
+end
+
+-- The task slots: slot s (1..10) in two columns of five, its element picture with the gauge to
+-- its right; the collected pieces of the device stand in an arc over the shelf.
+tasks = {
+  element_postions = {},
+  indicator_postions = {},
+  collected_element_coords = {},
+  sprites_to_launch = 5,  -- sparks flying from a filled slot to the device
+  delta_pause = 60,       -- ms between two of them
+  element_scale = 0.8,
+}
+for s = 1, 10 do
+  local x0 = 622 + ((s - 1) % 2) * 88
+  local y0 = 272 + math.floor((s - 1) / 2) * 38
+  tasks.element_postions[s] = { x0 + 18, y0 + 18 }
+  tasks.indicator_postions[s] = { x0 + 40, y0 }
+end
+for k = 1, 10 do
+  local angle = math.rad(180 - (k - 1) * 20)
+  tasks.collected_element_coords[k] = { 705 + 56 * math.cos(angle), 512 - 42 * math.sin(angle) }
+end
+
+-- Ordinary customers 1 to 12, then the seven bonus customers at 100 + kind.
+customers = {}
+for id = 1, 12 do customers[id] = { image = "customer_" .. id } end
+for kind = 0, 6 do customers[100 + kind] = { image = "bonus_customer_" .. kind } end
+
+BonusCustomers = BonusCustomers or {}
+-- How many bonus customers a level of n visitors gets (index n, from 0).
+BonusCustomers.number = {}
+for n = 0, 20 do
+  BonusCustomers.number[n] = n < 4 and 0 or n < 7 and 1 or n < 10 and 2 or 3
+end
+
+-- The thought cloud by mood, {a, r, g, b}: a fresh green for a delighted visitor through to red.
+customer = {
+  cloud_colors = {
+    { 255, 200, 255, 200 },
+    { 255, 235, 255, 190 },
+    { 255, 255, 240, 160 },
+    { 255, 255, 190, 120 },
+    { 255, 255, 120, 110 },
+  },
+}
+
+-- Devices by id: the full price (paid whole only for a visitor at full patience), the shelf
+-- picture, the flying picture, and where the shelf's twinkle sits on it. Prices fall in steps.
+jewels = { price_step = 10 }
+local DEVICE_PRICES = { 60, 80, 100, 120, 150, 180, 210, 240, 270, 300 }
+local DEVICE_SPARKS = {
+  { 690, 500 }, { 718, 496 }, { 700, 492 }, { 712, 505 }, { 694, 498 },
+  { 716, 494 }, { 698, 502 }, { 710, 490 }, { 692, 496 }, { 714, 500 },
+}
+for id = 1, 10 do
+  jewels[id] = {
+    price = DEVICE_PRICES[id],
+    s_image = "device_" .. id .. "_small",
+    image = "device_" .. id,
+    spark_coords = DEVICE_SPARKS[id],
+  }
+end
+
+-- The visitors of each level: level[n].tasks[i] = { time = patience ms, {kind, count}, ... } with
+-- the element kinds 0 to 5.
+-- Days get longer and busier through the weeks: more visitors, more kinds each, more elements,
+-- and a little less patience per element. The arrangement is fixed (its own generator), so a
+-- level is the same for every player and every replay.
+level = level or {}
+do
+  local seed = 20261219
+  local function roll(n)
+    seed = (seed * 1103515245 + 12345) % 2147483648
+    return math.floor(seed / 65536) % n
+  end
+  local function visitor(day, first)
+    local kinds = first and 1 or math.min(1 + math.floor((day + roll(4)) / 6), 4)
+    local pool = { 0, 1, 2, 3, 4, 5 }
+    local task = {}
+    local wanted = 0
+    for _ = 1, kinds do
+      local kind = table.remove(pool, roll(#pool) + 1)
+      local count = 4 + math.floor(day / 3) + roll(4)
+      task[#task + 1] = { kind, count }
+      wanted = wanted + count
+    end
+    -- Patience per element wanted, from 2.4 s on the first day down to 1.5 s on the last.
+    task.time = 8000 + wanted * (2400 - math.floor(day * 37.5))
+    return task
+  end
+  for day = 1, 25 do
+    level[day] = level[day] or {}
+    local list = {}
+    for i = 1, 3 + math.floor(day / 3) do list[i] = visitor(day, day == 1 and i == 1) end
+    level[day].tasks = list
+  end
+end
+
 -- Level play: the HUD, the play frame and the days ----------------------------------------------
 -- Read by the level controller. Screen layout: the HUD bar across the top of the left part
 -- (0..610 x 0..60), the field below it (cells inside 5..605 x 66..546, centred), the potion bar

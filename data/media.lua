@@ -357,6 +357,217 @@ picture "portraits" {
   },
 }
 
+-- Visitors, tasks and devices ------------------------------------------------------------------
+-- The counter column on the right of the screen: the customer in the magic sphere with the
+-- thought cloud, the patience gauge, the task slots and the device shelf.
+
+-- The element colours by colour index (getElementColor): leaf, star, drop, moon, heart, sun.
+local TASK_COLOURS = { P.green, P.yellow, P.blue, P.purple, P.red, P.orange }
+local TASK_SHAPES = { "leaf", "star", "drop", "moon", "heart", "sun" }
+local function per_colour(layers_of)
+  local frames = {}
+  for c = 1, 6 do frames[c] = layers_of(TASK_COLOURS[c], TASK_SHAPES[c]) end
+  return frames
+end
+
+-- Ordinary customers: twelve faces of the town, each its own colours and headwear.
+picture "customers" {
+  w = 96, h = 96, cols = 6,
+  frames = {
+    { { "portrait", skin = "#f2c8a0", hair = "#6a3a1a", clothes = "#3a6a9a", hat = "cap", hat_color = "#2a4a7a", bg = "#e8d8b0" } },
+    { { "portrait", skin = "#e8b890", hair = "#c8a040", clothes = "#9a3a3a", hat = "none", bg = "#f0dcc0" } },
+    { { "portrait", skin = "#c88a60", hair = "#2a1a14", clothes = "#4a7a3a", hat = "hood", hat_color = "#3a5a2a", bg = "#dce8c0" } },
+    { { "portrait", skin = "#f4d0b0", hair = "#e0e0e8", clothes = "#6a4a8a", hat = "none", bg = "#e4d4f0" } },
+    { { "portrait", skin = "#a86a48", hair = "#1a1010", clothes = "#c87a2a", hat = "cap", hat_color = "#8a4a1a", bg = "#f4e0b8" } },
+    { { "portrait", skin = "#f0c8a8", hair = "#a04a1a", clothes = "#2a8a7a", hat = "none", bg = "#d0ece4" } },
+    { { "portrait", skin = "#e0a880", hair = "#5a3a2a", clothes = "#7a2a5a", hat = "hood", hat_color = "#5a1a3a", bg = "#f0d0dc" } },
+    { { "portrait", skin = "#f8dcc0", hair = "#f0d070", clothes = "#3a4a8a", hat = "none", bg = "#d8e0f4" } },
+    { { "portrait", skin = "#b87a58", hair = "#4a2a1a", clothes = "#8a8a3a", hat = "cap", hat_color = "#5a5a20", bg = "#ecebc8" } },
+    { { "portrait", skin = "#f0c090", hair = "#8a8a8a", clothes = "#5a3a2a", hat = "hood", hat_color = "#4a2a1a", bg = "#e8d4c0" } },
+    { { "portrait", skin = "#e8b890", hair = "#3a2a4a", clothes = "#2a6a4a", hat = "none", bg = "#c8e8d8" } },
+    { { "portrait", skin = "#f4c8a8", hair = "#b0502a", clothes = "#a05a9a", hat = "cap", hat_color = "#7a3a7a", bg = "#f0d8ec" } },
+  },
+}
+
+-- Bonus customers 0 to 6 (price enlarger, bonus updater, long waiter, bonus gifter, potion
+-- gifter, gem gifter, obstacle destroyer): wizards and hooded mages, each in the colour of its
+-- power and with a glow behind.
+local function mage(glow, skin, hair, clothes, hat, hat_color, bg)
+  return {
+    { "portrait", skin = skin, hair = hair, clothes = clothes, hat = hat, hat_color = hat_color, bg = bg },
+    { "glow", color = glow, size = 0.35, cx = 0.82, cy = 0.18 },
+    { "sparkle", color = glow, phase = 0.5, size = 0.28, x = 66, y = 4, w = 26, h = 26 },
+  }
+end
+picture "bonus_customers" {
+  w = 96, h = 96, cols = 7,
+  frames = {
+    mage(P.gold, "#f2c8a0", "#c8c8d8", "#8a6a1a", "wizard", "#6a4a10", "#f4e4c1"),
+    mage("#7ad0ff", "#e8b890", "#3a2a1a", "#2a5a9a", "wizard", "#1a3a7a", "#d8e8f8"),
+    mage("#c0e070", "#f0c8a8", "#e0e0e8", "#4a6a2a", "hood", "#2a4a1a", "#e4f0d0"),
+    mage("#ff9ad0", "#e0a880", "#5a2a1a", "#9a2a6a", "wizard", "#6a1a4a", "#f4d8e8"),
+    mage(P.teal_light, "#f4d0b0", "#a04a1a", "#2a7a7a", "hood", "#1a5a5a", "#d0f0ec"),
+    mage(P.green, "#c88a60", "#1a1010", "#2a6a3a", "wizard", "#1a4a2a", "#d8f0d0"),
+    mage(P.orange, "#b87a58", "#8a8a8a", "#6a3a2a", "hood", "#4a2418", "#f0dcc8"),
+  },
+}
+
+-- The magic sphere behind the customer: deep blue glass with a glint, and its brass support
+-- drawn in front of the picture's lower edge.
+picture "magic_sphere" {
+  w = 140, h = 140,
+  layers = {
+    { "glow", color = "#7a8aff80", size = 1.0 },
+    { "shape", shape = "circle", fill = "#3a4aa0", fill2 = "#141a42", outline = "#a0b0ff", outline_width = 2, inset = 0.06 },
+    { "radial", stops = { { 0, "#c8d8ff60" }, { 0.5, "#6a7ae020" }, { 1, "#00000000" } }, cx = 0.4, cy = 0.35, r = 0.45 },
+    { "stars", count = 14, seed = 3, color = "#dfe8ff", size = 1.5, x = 20, y = 20, w = 100, h = 100 },
+  },
+}
+picture "magic_sphere_support" {
+  w = 160, h = 44,
+  layers = {
+    { "shape", shape = "rounded", radius = 10, fill = P.gold_light, fill2 = P.gold_dark, outline = P.wood_dark, outline_width = 2,
+      shadow = true, x = 8, y = 4, w = 144, h = 22 },
+    { "shape", shape = "rounded", radius = 8, fill = P.gold, fill2 = P.wood, outline = P.wood_dark, outline_width = 2,
+      x = 30, y = 22, w = 100, h = 18 },
+  },
+}
+
+-- The thought cloud: white, so the mood's colour tints it.
+picture "visitor_cloud" {
+  w = 84, h = 60,
+  layers = {
+    { "shape", shape = "ellipse", fill = "#ffffff", fill2 = "#e0e0e8", outline = "#8a8a9a", outline_width = 1.5, x = 4, y = 6, w = 76, h = 38 },
+    { "shape", shape = "circle", fill = "#ffffff", outline = "#8a8a9a", outline_width = 1.5, x = 16, y = 0, w = 30, h = 30 },
+    { "shape", shape = "circle", fill = "#ffffff", outline = "#8a8a9a", outline_width = 1.5, x = 38, y = 2, w = 28, h = 28 },
+    { "shape", shape = "ellipse", fill = "#ffffff", x = 10, y = 12, w = 64, h = 28 },
+    { "shape", shape = "circle", fill = "#ffffff", fill2 = "#e0e0e8", outline = "#8a8a9a", outline_width = 1.2, x = 58, y = 44, w = 12, h = 12 },
+    { "shape", shape = "circle", fill = "#ffffff", outline = "#8a8a9a", outline_width = 1, x = 70, y = 52, w = 7, h = 7 },
+  },
+}
+
+-- A bonus customer's sign: a gold star badge.
+picture "bonus_visitor_sign" {
+  w = 36, h = 36,
+  layers = {
+    { "glow", color = "#ffe6a0a0", size = 1.0 },
+    { "shape", shape = "star", points = 5, inner = 0.45, fill = P.gold_light, fill2 = P.gold_dark, outline = P.wood_dark,
+      outline_width = 1.5, glint = true, inset = 0.08 },
+  },
+}
+
+-- The burst of light as a customer arrives (drawn by its effect).
+picture "customer_sprite_effect" {
+  w = 128, h = 128,
+  layers = {
+    { "glow", color = "#fff2c0e0", size = 1.0 },
+    { "rays", color = "#ffe6a060", count = 12, spread = 360, angle = 0, length = 0.5, cx = 0.5, cy = 0.5 },
+  },
+}
+
+-- The patience gauge: the glass tube, the liquid of each mood (green, delighted, to red), the
+-- bright edge at the liquid's front, and the mood tree (in leaf to bare).
+picture "timer_glass" {
+  w = 148, h = 30,
+  layers = {
+    { "shape", shape = "pill", fill = "#ffffff18", outline = "#e8e0ff", outline_width = 2, x = 1, y = 1, w = 146, h = 28 },
+    { "shape", shape = "pill", fill = "#ffffff50", x = 10, y = 6, w = 110, h = 5 },
+  },
+}
+local MOOD_LIQUIDS = { "#4ad04a", "#a8d83a", "#f0d03a", "#f0902a", "#e0322a" }
+local liquid_frames = {}
+for m = 1, 5 do
+  liquid_frames[m] = { { "gradient", from = MOOD_LIQUIDS[m] .. "ff", to = "#2a1a24ff", dir = "down", shape = "rect" },
+                       { "fill", color = "#ffffff40", x = 0, y = 2, w = 140, h = 4 } }
+end
+picture "timer_liquids" { w = 140, h = 20, frames = liquid_frames }
+picture "timer_flash" {
+  w = 6, h = 20,
+  layers = { { "gradient", stops = { { 0, "#ffffff00" }, { 0.5, "#ffffffe0" }, { 1, "#ffffff00" } }, dir = "right" } },
+}
+local function tree(leaves, crown, fruit)
+  local layers = { { "shape", shape = "rect", fill = "#8a5a2a", fill2 = P.wood_dark, x = 13, y = 20, w = 5, h = 18 } }
+  if leaves > 0 then
+    layers[#layers + 1] = { "shape", shape = "circle", fill = crown, fill2 = "#2a4a1a", outline = "#1a3a10", outline_width = 1,
+                            x = 15 - 13 * leaves, y = 17 - 13 * leaves, w = 26 * leaves, h = 26 * leaves }
+  else
+    layers[#layers + 1] = { "shape", shape = "rect", fill = "#8a5a2a", x = 9, y = 8, w = 3, h = 16, rotate = -30 }
+    layers[#layers + 1] = { "shape", shape = "rect", fill = "#8a5a2a", x = 18, y = 6, w = 3, h = 16, rotate = 30 }
+  end
+  if fruit then layers[#layers + 1] = { "gem", shape = "heart", color = P.red, x = 17, y = 6, w = 9, h = 9, shadow = false } end
+  return layers
+end
+picture "timer_trees" {
+  w = 30, h = 40,
+  frames = { tree(1.1, "#5cc04a", true), tree(1.0, "#7ab83a", false), tree(0.85, "#a8a83a", false),
+             tree(0.65, "#b0782a", false), tree(0, "", false) },
+}
+
+-- A task slot: the empty gauge, its liquid in the element's colour (the code crops it from the
+-- bottom up), the bright overlay of an arriving element, the done mark, the sparks that fly to
+-- the device when a slot fills, and the device's collected piece in the element's shape.
+picture "task_indicator_black" {
+  w = 16, h = 36,
+  layers = { { "shape", shape = "rounded", radius = 5, fill = "#1a1024", fill2 = "#3a2a44", outline = P.gold_dark, outline_width = 1.5 } },
+}
+picture "task_indicator_done" {
+  w = 16, h = 36,
+  layers = {
+    { "shape", shape = "rounded", radius = 5, fill = P.gold_light, fill2 = P.gold_dark, outline = P.wood_dark, outline_width = 1.5 },
+    { "shape", shape = "star", points = 5, inner = 0.45, fill = "#ffffff", x = 2, y = 11, w = 12, h = 12 },
+  },
+}
+picture "task_fills" {
+  w = 16, h = 36,
+  frames = per_colour(function(c)
+    return { { "fill", color = c, x = 2, y = 0, w = 12, h = 36 },
+             { "gradient", from = "#ffffff60", to = "#2a1a2460", dir = "right", x = 2, y = 0, w = 12, h = 36 } }
+  end),
+}
+picture "task_brights" {
+  w = 16, h = 36,
+  frames = per_colour(function(c) return { { "gradient", from = "#ffffff", to = c, dir = "right", x = 2, y = 0, w = 12, h = 36 } } end),
+}
+picture "task_collects" {
+  w = 16, h = 16,
+  frames = per_colour(function(c) return { { "sparkle", color = c, phase = 0.5 } } end),
+}
+picture "collected_elements" {
+  w = 18, h = 18,
+  frames = per_colour(function(c, shape) return { { "gem", shape = shape, color = c, detail = false, inset = 0.06 } } end),
+}
+
+-- The device shelf: a warm light behind the device and soft rays over it.
+picture "item_light_1" {
+  w = 140, h = 110,
+  layers = { { "radial", stops = { { 0, "#ffe6a0c0" }, { 0.6, "#e8b84a40" }, { 1, "#e8b84a00" } }, r = 0.5 } },
+}
+picture "item_light_2" {
+  w = 120, h = 120,
+  layers = { { "rays", color = "#fff2d650", count = 9, spread = 360, angle = 10, length = 0.5, cx = 0.5, cy = 0.5 } },
+}
+
+-- Devices 1 to 10, on the shelf and in flight: crystal balls, charmed flasks and set gems.
+local DEVICE_LOOKS = {
+  { "orb", color = "#7a6af0" },
+  { "potion", shape = "flask", liquid = P.teal_light, glow = true },
+  { "gem", shape = "diamond", color = P.blue, glow = "#3a8ef060" },
+  { "orb", color = "#e05a8a", stand = "#c0c0d0" },
+  { "potion", shape = "bottle", liquid = P.purple, glow = true },
+  { "gem", shape = "hexagon", color = P.green, glow = "#5cc04a60" },
+  { "orb", color = "#f0b040" },
+  { "potion", shape = "jar", liquid = P.orange, glow = true },
+  { "gem", shape = "cut_gem", color = P.red, glow = "#e0324a60" },
+  { "orb", color = "#5ad0c0", stand = "#e8e8f0" },
+}
+local function device_frames()
+  local frames = {}
+  for i, look in ipairs(DEVICE_LOOKS) do frames[i] = { { "glow", color = "#fff2c060", size = 1.0 }, look } end
+  return frames
+end
+picture "devices_small" { w = 64, h = 64, cols = 5, frames = device_frames() }
+picture "devices_big" { w = 128, h = 128, cols = 5, frames = device_frames() }
+
 -- Fonts -----------------------------------------------------------------------------------------
 
 font "font_small" { face = "DejaVuSans.ttf", size = 12 }
@@ -451,6 +662,55 @@ sound "fall" {
     { "sine", freq = 520, to = 170, dur = 0.09, attack = 0.002, release = 0.08, vol = 0.6 },
     { "noise", dur = 0.02, attack = 0.001, release = 0.05, vol = 0.25, filter = "lowpass", cutoff = 600 },
   },
+}
+
+-- A task slot fills: a bright chime with a sparkle on top.
+sound "task_filled" {
+  voices = {
+    { "sine", freq = "G6", dur = 0.04, release = 0.35, vol = 0.45, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.1 },
+    { "sine", freq = "D7", start = 0.05, dur = 0.03, release = 0.4, vol = 0.35 },
+    { "triangle", freq = "G7", start = 0.1, dur = 0.02, release = 0.25, vol = 0.2 },
+  },
+  reverb = { size = 0.5, mix = 0.3 },
+}
+
+-- A visitor comes to the counter: the shop's door bell.
+sound "visitor" {
+  voices = {
+    { "sine", freq = "E6", dur = 0.02, release = 0.6, vol = 0.4, fm_ratio = 3.5, fm_index = 1.5, fm_decay = 0.2 },
+    { "sine", freq = "C6", start = 0.16, dur = 0.02, release = 0.7, vol = 0.35, fm_ratio = 3.5, fm_index = 1.5, fm_decay = 0.2 },
+  },
+  reverb = { size = 0.6, mix = 0.3 },
+}
+
+-- A served visitor leaves content: a warm rising third.
+sound "visitor_done" {
+  voices = {
+    { "triangle", freq = "C5", dur = 0.08, release = 0.3, vol = 0.4 },
+    { "triangle", freq = "E5", start = 0.09, dur = 0.08, release = 0.3, vol = 0.4 },
+    { "sine", freq = "G5", start = 0.18, dur = 0.12, release = 0.45, vol = 0.35 },
+  },
+  reverb = { size = 0.5, mix = 0.25 },
+}
+
+-- A visitor gives up: a falling sigh.
+sound "visitor_leave" {
+  voices = {
+    { "triangle", freq = "E4", to = "A3", dur = 0.35, attack = 0.02, release = 0.25, vol = 0.45, vibrato = 0.3, vibrato_rate = 5 },
+    { "noise", dur = 0.3, attack = 0.1, release = 0.2, vol = 0.15, filter = "lowpass", cutoff = 900 },
+  },
+}
+
+-- A device is made: a magic swell that lifts into a bright arpeggio.
+sound "artifact_created" {
+  voices = {
+    { "sine", freq = 300, to = 900, dur = 0.35, attack = 0.05, release = 0.2, vol = 0.3, vibrato = 0.1, vibrato_rate = 8 },
+    { "triangle", freq = "C6", start = 0.3, dur = 0.05, release = 0.2, vol = 0.35 },
+    { "triangle", freq = "E6", start = 0.36, dur = 0.05, release = 0.2, vol = 0.35 },
+    { "triangle", freq = "G6", start = 0.42, dur = 0.05, release = 0.25, vol = 0.35 },
+    { "sine", freq = "C7", start = 0.48, dur = 0.1, release = 0.5, vol = 0.3 },
+  },
+  reverb = { size = 0.7, mix = 0.35 },
 }
 
 -- A box takes a blow: a dry wooden crack.

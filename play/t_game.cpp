@@ -9,8 +9,9 @@
 #include "engine/config.h"
 #include "engine/cursor.h"
 #include "engine/ini.h"
-#include "engine/log.h"
 #include "engine/input.h"
+#include "engine/log.h"
+#include "engine/particles.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
@@ -152,6 +153,7 @@ T_Game::T_Game() {
     m_ptr = this;
     exitAsked_ = false;
     LevelHost_Set(this);
+    VisitorHost_Set(this);
     // The entries reach the screen through Instance: the fibers outlive no T_Game, and a script
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
@@ -204,6 +206,7 @@ T_Game::~T_Game() {
     Timer_Release();
     Customer_Release();
     Jewel_Release();
+    if (&VisitorHost() == this) VisitorHost_Set(nullptr);
 
     // A script suspended in the middle of a pass is unwound here: what it holds is destroyed.
     // Its locals must not reach for Instance() while they go, there is none any more.
@@ -253,10 +256,12 @@ void T_Game::LoadLevel() {
     lua_pushstring(L, "GAME_DIFFICULTY");
     lua_pushinteger(L, profile.difficulty);
     lua_rawset(L, LUA_GLOBALSINDEX);
-    g_gameLua.CallFunction("load_level", profile.level);
+    // A profile that has not begun the game yet (level 0) plays the first day.
+    int day = std::max(profile.level, 1);
+    g_gameLua.CallFunction("load_level", day);
 
     {
-        LuaValue level = g_gameLua.GetGlobal("level").Index(profile.level);
+        LuaValue level = g_gameLua.GetGlobal("level").Index(day);
         levelMusic_ = level.Field("music").ToString();
         SND_PlayMusic(levelMusic_.c_str(), kNotGiven, kNotGiven);
         CollectedBonusManager::Init(level);
@@ -269,7 +274,7 @@ void T_Game::LoadLevel() {
     psGroup_.Clear();
     mana_ = 0;
     comboCounter_ = 0;
-    hudTexts_[kHudLevel]->SetText(GameText("week") + std::to_string(profile.level));
+    hudTexts_[kHudLevel]->SetText(GameText("week") + std::to_string(day));
     hudTexts_[kHudTargetMana]->SetNumber(target_);
 
     Timer_SetMax(kLevelTimerMax);
@@ -301,7 +306,11 @@ void T_Game::LevelEndFiber() {
     }
 }
 
-void T_Game::LevelStartPass() { state_ = GameState::Play; }
+// The start script loads the level again at each start, so a fresh start loads it twice.
+void T_Game::LevelStartPass() {
+    LoadLevel();
+    state_ = GameState::Play;
+}
 
 void T_Game::LevelEndPass() {
     state_ = GameState::LevelStart;
@@ -941,6 +950,68 @@ void T_Game::AddFxSpriteAction(std::unique_ptr<TFxEffect> effect, std::unique_pt
 }
 
 void T_Game::AddParticles(const std::string& name, int x, int y) { psGroup_.Add(name.c_str(), x, y, true); }
+
+// --- The visitors' host ---
+
+float T_Game::GetAverageSatisfaction() const {
+    if (visitorTotal_ <= 0) return 0.0f;
+    return static_cast<float>(satisfaction_) / static_cast<float>(visitorTotal_);
+}
+
+void T_Game::AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) {
+    actionQueue_.Add(MakeFxSpriteAction(std::move(effect), std::move(drawable)));
+}
+
+void T_Game::AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) {
+    actionQueue_.Add(MakeFxControlAction(std::move(effect), std::make_unique<TGuiText>(textName)));
+}
+
+namespace {
+
+// A live engine system its owner draws where it wants it; the engine's frame steps it.
+class EngineParticles : public TVisitorParticles {
+public:
+    explicit EngineParticles(int handle) : handle_(handle) {}
+    ~EngineParticles() override { VID_DeletePS(handle_); }
+    EngineParticles(const EngineParticles&) = delete;
+    EngineParticles& operator=(const EngineParticles&) = delete;
+    void DrawAt(float x, float y) override { VID_DrawPS(handle_, x, y); }
+
+private:
+    int handle_;
+};
+
+// A text control of the engine data's "gui" table as the visitors use it.
+class GuiVisitorText : public TVisitorText {
+public:
+    explicit GuiVisitorText(const std::string& name) : text_(name) {}
+    void Draw(float x, float y, float angle, float hscale, float vscale) override {
+        text_.Render(x, y, angle, hscale, vscale);
+    }
+    void SetText(const std::string& text) override { text_.SetText(text); }
+    std::string GetText() const override { return text_.GetText(); }
+    void SetColor(const TColor& color) override { text_.SetColor(color.a, color.r, color.g, color.b); }
+
+private:
+    TGuiText text_;
+};
+
+}  // namespace
+
+std::unique_ptr<TVisitorParticles> T_Game::CreateParticles(const std::string& name, int x, int y) {
+    int handle = VID_CreatePS(name.c_str(), static_cast<float>(x), static_cast<float>(y));
+    if (handle < 0) return nullptr;
+    VID_StartPS(handle, static_cast<float>(x), static_cast<float>(y));
+    return std::make_unique<EngineParticles>(handle);
+}
+
+std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
+    return std::make_unique<GuiVisitorText>(name);
+}
+
+// The respawners come with their own module; until then a new visitor changes nothing on the
+// field.
+void T_Game::ReloadRespawners(int) {}
 
 void T_Game::RaiseMultiplier(int factor) { manaMultiplier_ = std::max(manaMultiplier_, factor); }
 

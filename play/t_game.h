@@ -21,6 +21,7 @@
 #include "play/field_event.h"
 #include "play/game_field.h"
 #include "play/level_host.h"
+#include "play/visitor_host.h"
 #include "shell/action_queue.h"
 #include "shell/color.h"
 #include "shell/fly_object.h"
@@ -115,7 +116,10 @@ struct TManaFx {
 // "<visitor><number><separator><total>", e.g. "Visitor3/8".
 std::string BuildVisitorText(const std::string& visitor, int number, const std::string& separator, int total);
 
-class T_Game : public T_Modul, public TLevelHost {
+// Level play is also the host of the field's elements and bonuses and of the visitor modules
+// (tasks, timer, customer, device offer): it keeps their counters and takes their scores and
+// effects.
+class T_Game : public T_Modul, public TLevelHost, public TVisitorHost {
 public:
     // The screen factory of screen 2: builds the screen and starts its level. The parameter is
     // not used.
@@ -188,8 +192,23 @@ public:
     // --- TLevelHost ---
     void AddToCollected(float x, float y, int kind) override;
     void AddFxSpriteAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TSprite> sprite) override;
+    // Also the visitors' particle systems.
     void AddParticles(const std::string& name, int x, int y) override;
     CellPos& TipAnchorCell(TipAnchor which) override { return tipAnchors_[which]; }
+
+    // --- TVisitorHost ---
+    void SetVisitorTotal(int total) override { visitorTotal_ = total; }
+    void SetVisitorNumber(int number) override { visitorNumber_ = number; }
+    void AddSatisfaction(int points) override { satisfaction_ += points; }
+    bool HasPendingFlights() const override { return pendingFlights_ > 0; }
+    void SaveLevelGame() override { SaveGame(); }
+    // A device's price reaches the score panel.
+    void AddLevelScore(int amount) override { AddScore(amount); }
+    void ReloadRespawners(int visitor) override;
+    void AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) override;
+    void AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) override;
+    std::unique_ptr<TVisitorText> CreateText(const std::string& name) override;
+    std::unique_ptr<TVisitorParticles> CreateParticles(const std::string& name, int x, int y) override;
 
     // --- The level's counters that other parts of level play change. ---
     // Field bonuses fired since the last successful click.
@@ -198,15 +217,18 @@ public:
     int GetClickStreak() const { return clickStreak_; }
     // Potions in flight: while there are any, no visitor is served or failed.
     int GetPendingFlights() const { return pendingFlights_; }
+    void AddPendingFlight() { ++pendingFlights_; }
+    void EndPendingFlight() { --pendingFlights_; }
     bool IsPotionUsed() const { return potionUsed_; }
     bool IsCollectedBonusUsed() const { return collectedBonusUsed_; }
     void SetCollectedBonusUsed() { collectedBonusUsed_ = true; }
+    // The visitor at the counter, shown on the HUD as "<visitor><number><separator><total>".
     int GetVisitorNumber() const { return visitorNumber_; }
-    void SetVisitorNumber(int number) { visitorNumber_ = number; }
     int GetVisitorTotal() const { return visitorTotal_; }
-    void SetVisitorTotal(int total) { visitorTotal_ = total; }
+    // The visitors' satisfaction points of the level.
     int GetSatisfaction() const { return satisfaction_; }
-    void AddSatisfaction(int points) { satisfaction_ += points; }
+    // The satisfaction sum over the visitor total, 0 to 5; 0 for a level without visitors.
+    float GetAverageSatisfaction() const;
     int GetMana() const { return mana_; }
     void SetMana(int mana) { mana_ = mana; }
     int GetTarget() const { return target_; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/config.h"
+#include "engine/sound.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
 #include "shell/game_entry.h"
@@ -37,9 +38,13 @@ bool EnterDataFolder() {
     return false;
 }
 
-// The screens this build holds. Level play comes first until the intro and the main menu exist.
+// The screens this build holds. Level play comes first until the intro and the main menu exist,
+// and the sound effects are loaded here in the intro's stead.
 void RegisterScreens() {
-    g_gameSteps.registerScreens = [](T_ModulManager& manager) { manager.RegisterModule(kScreenGame, T_Game::Create); };
+    g_gameSteps.registerScreens = [](T_ModulManager& manager) {
+        manager.RegisterModule(kScreenGame, T_Game::Create);
+        SND_LoadAll(SND_SAMPLE);
+    };
     g_gameSteps.firstScreen = kScreenGame;
 }
 

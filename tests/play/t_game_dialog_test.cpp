@@ -1,5 +1,6 @@
 // Level play's dialogs with real windows: the exit question and the open-dialog slot.
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <string>
@@ -18,8 +19,10 @@
 #include "engine/window.h"
 #include "platform/recording_hge.h"
 #include "play/t_game.h"
+#include "shell/lua_file.h"
 #include "shell/modul_manager.h"
 #include "shell/profile.h"
+#include "tests/play/visitor_fixture.h"
 #include "tests/support/engine_data.h"
 
 namespace {
@@ -113,6 +116,9 @@ protected:
         WIN_Init();
         SCRCONV_Init();
         g_frameDelta = 20;
+        // The visitors' game data: level play sets up its tasks, timer, customer and devices.
+        g_gameLua.Open();
+        ASSERT_EQ(luaL_dostring(g_gameLua.GetState(), visitortest::kGameData), 0);
         *Profiles_GetActive() = TProfile{};
         g_modulManager.RegisterModule(kScreenGame, DialogGame::Make);
         g_modulManager.PushRequest({ModulRequest::Create, kScreenGame, 0});
@@ -177,7 +183,15 @@ TEST_F(GameDialogTest, CloseRequestAsksAndASecondRequestWhileItIsShownConsents) 
     hge.quads.clear();
     Frame();
     ASSERT_FALSE(hge.quads.empty());
-    EXPECT_EQ(hge.textures[hge.quads.front().tex].file, "pieces.png");
+    // The level draws first; the window's pieces come after everything of the level.
+    size_t firstPiece = hge.quads.size();
+    for (size_t i = 0; i < hge.quads.size() && firstPiece == hge.quads.size(); ++i)
+        if (hge.textures[hge.quads[i].tex].file == "pieces.png") firstPiece = i;
+    ASSERT_LT(firstPiece, hge.quads.size()) << "the question is drawn";
+    for (size_t i = firstPiece; i < hge.quads.size(); ++i) {
+        const std::string& file = hge.textures[hge.quads[i].tex].file;
+        EXPECT_TRUE(file == "pieces.png" || file == "normal.png" || hge.quads[i].tex == 0) << file;
+    }
 
     EXPECT_TRUE(g_modulManager.OnExit());
     EXPECT_EQ(g_saves, 1);

@@ -311,7 +311,9 @@ TEST_F(LevelPlayTest, ThePatienceWarningsTickBelowTheirShares) {
         std::vector<std::string> played = Sounds();
         EXPECT_EQ(Count(played, "time_warning_1") > 0, c.first == 1);
         EXPECT_EQ(Count(played, "time_warning_2") > 0, c.second == 1);
-        if (c.second) EXPECT_GE(Count(played, "time_warning_2"), 2) << "the second warning repeats";
+        if (c.second) {
+            EXPECT_GE(Count(played, "time_warning_2"), 2) << "the second warning repeats";
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 #include "shell/modul_manager.h"
 #include "shell/profile.h"
 #include "shell/streams.h"
+#include "tests/play/visitor_fixture.h"
 #include "tests/support/engine_data.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,6 +121,9 @@ protected:
         ASSERT_TRUE(OpenEngineData(kData));
         ASSERT_EQ(VID_Init(), 1);
         SCRCONV_Init();
+        // The visitors' game data: level play sets up its tasks, timer, customer and devices.
+        g_gameLua.Open();
+        ASSERT_EQ(luaL_dostring(g_gameLua.GetState(), visitortest::kGameData), 0);
         *Profiles_GetActive() = TProfile{};
         g_quitRequest = false;
         g_quitCode = 1;
