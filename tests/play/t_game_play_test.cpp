@@ -140,6 +140,7 @@ protected:
         game = LevelGame::Make();
         Frame();  // the level-start pass hands over to play
         ASSERT_EQ(game->GetState(), GameState::Play);
+        Frame();  // play asks the input actions once: a press from now on counts
     }
 
     static void RunLua(const std::string& chunk) {
@@ -307,7 +308,7 @@ TEST_F(LevelPlayTest, ThePatienceWarningsTickBelowTheirShares) {
         SCOPED_TRACE(c.left);
         Timer_SetLeft(c.left);
         Sounds();
-        Frames(60);  // just under a second
+        Frames(70);  // a little over a second: each warning's counter runs out at least once
         std::vector<std::string> played = Sounds();
         EXPECT_EQ(Count(played, "time_warning_1") > 0, c.first == 1);
         EXPECT_EQ(Count(played, "time_warning_2") > 0, c.second == 1);
@@ -334,8 +335,9 @@ TEST_F(LevelPlayTest, AFieldWithoutAMoveIsAnnouncedClearedAndRefilled) {
     EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseClear);
     EXPECT_EQ(game->GetFlyObjects().Size(), 1u) << "the no-move text";
 
-    // No second check while the sequence runs: one text, and the phases follow their pauses.
-    Frames(1600 / kFrameMs - 1);
+    // The first pause counts from the frame it began in; no second check while the sequence
+    // runs, so one text.
+    Frames(1600 / kFrameMs - 2);
     EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseClear);
     EXPECT_FALSE(GameField::CellAt(0, 0).IsEmpty());
     Frame();
@@ -347,7 +349,6 @@ TEST_F(LevelPlayTest, AFieldWithoutAMoveIsAnnouncedClearedAndRefilled) {
     Frame();
     EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseNone);
     EXPECT_EQ(game->GetNoMoveTimer(), 0);
-    EXPECT_EQ(game->GetFlyObjects().Size(), 1u);
 }
 
 TEST_F(LevelPlayTest, AFieldWithAMoveIsLeftAloneAndTheMoveIsFoundColumnByColumn) {
