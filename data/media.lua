@@ -244,6 +244,29 @@ picture "check_box" { w = 28, h = 28, cols = 5, frames = check_frames() }
 
 -- The slider: a track groove with its filled twin beside it (the part left of the knob is cut
 -- from the second frame), and a gold knob that glows as the pointer comes.
+-- The list: a row per arrow (left, then right), each idle + 2 hover frames and 2 press frames,
+-- and the parchment field between them that holds the item's text.
+local function list_arrow_frames()
+  local frames = {}
+  for _, turn in ipairs({ -90, 90 }) do
+    local function arrow(state, glow)
+      return { { "button", color = P.teal, state = state, glow = glow, radius = 6, margin = 1 },
+               { "shape", shape = "triangle", fill = P.cream, inset = 0.3, turn = turn } }
+    end
+    frames[#frames + 1] = arrow("idle", 0)
+    frames[#frames + 1] = arrow("hover", 0.5)
+    frames[#frames + 1] = arrow("hover", 1)
+    frames[#frames + 1] = arrow("press", 0)
+    frames[#frames + 1] = arrow("press", 0.5)
+  end
+  return frames
+end
+picture "list_arrows" { w = 24, h = 24, cols = 5, frames = list_arrow_frames() }
+picture "list_field" {
+  w = 120, h = 24,
+  layers = { { "panel", fill = P.parchment, border = P.wood, border_width = 2, radius = 5, shadow = false, margin = 1 } },
+}
+
 picture "slider_track" {
   w = 140, h = 16,
   frames = {
