@@ -267,6 +267,21 @@ picture "list_field" {
   layers = { { "panel", fill = P.parchment, border = P.wood, border_width = 2, radius = 5, shadow = false, margin = 1 } },
 }
 
+-- The text edit: a parchment field whose rim warms to gold as the pointer comes (idle + 2
+-- hover frames), and a caret that blinks (lit, then clear).
+local function edit_field(border)
+  return { { "panel", fill = P.cream, fill2 = P.parchment, border = border, border_width = 2, radius = 5,
+             shadow = false, margin = 1 } }
+end
+picture "edit_field" {
+  w = 200, h = 32,
+  frames = { edit_field(P.wood), edit_field(P.gold_dark), edit_field(P.gold) },
+}
+picture "edit_caret" {
+  w = 3, h = 18,
+  frames = { { { "fill", color = P.ink } }, { { "fill", color = P.ink, alpha = 0 } } },
+}
+
 picture "slider_track" {
   w = 140, h = 16,
   frames = {

@@ -10,6 +10,7 @@
 
 #include "engine/gui_button.h"
 #include "engine/gui_check.h"
+#include "engine/gui_edit.h"
 #include "engine/gui_list.h"
 #include "engine/gui_slider.h"
 #include "shell/gui_control.h"
@@ -72,6 +73,34 @@ public:
 
 private:
     KGuiCheck check_;
+};
+
+// The engine's text edit, without sounds: its click is the click that started editing. Windows
+// that ask for a name start and stop editing, read and write the text through GetEdit.
+class TGuiEdit : public TGuiControl {
+public:
+    explicit TGuiEdit(const std::string& localName);
+
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override { edit_.SetAnchorLeftTop(); }
+    void SetAnchorCenter() override { edit_.SetAnchorCenter(); }
+    bool IsCoverBegin() override { return edit_.IsCoverBegin(); }
+    bool IsCoverEnd() override { return edit_.IsCoverEnd(); }
+    bool IsPressBegin() override { return edit_.IsPressBegin(); }
+    bool IsClicked() override { return edit_.IsClicked(); }
+    bool IsCovered() override { return edit_.IsCovered(); }
+    void Reset() override {}
+    float GetX() const override { return static_cast<float>(edit_.GetLocalX()); }
+    float GetY() const override { return static_cast<float>(edit_.GetLocalY()); }
+    // Disabled, it tints everything it draws through the colour stack.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { edit_.SetColor(a, r, g, b); }
+
+    KGuiEdit& GetEdit() { return edit_; }
+
+private:
+    KGuiEdit edit_;
 };
 
 // The engine's list: its events are either arrow's, its click a change of the selection; the
