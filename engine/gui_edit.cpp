@@ -56,6 +56,28 @@ int MakeAction(int repeatMs, const int* keys, int count) {
 
 bool Down(int id) { return id >= 0 && ACT_IsDown(id); }
 
+// A code point as UTF-8; empty for surrogates and values past Unicode.
+std::string Utf8(int cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) return out;
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp <= 0x10FFFF) {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 void SetSpriteColour(int sprite, int a, int r, int g, int b) {
@@ -207,6 +229,14 @@ void KGuiEdit::TypingStep() {
             const bool shift = Down(g_typing.shift);
             for (int i = 0; i < 26; ++i) type(g_typing.letters[i], static_cast<char>((shift ? 'A' : 'a') + i));
             type(g_typing.space, ' ');
+            // Letters past ASCII (names are UTF-8) come as typed characters: the keys above
+            // only know A to Z. ASCII ones stay with the keys, so nothing is typed twice.
+            for (int i = 0; i < INP_GetTypedCount(); ++i) {
+                const int cp = INP_GetTyped(i);
+                if (cp < 0xA0) continue;  // ASCII, and the C1 controls
+                const std::string typed = kept + Utf8(cp);
+                if (typed.size() <= static_cast<size_t>(kGuiNameLength)) text_ = typed;
+            }
         }
     }
     if (Down(g_typing.backspace)) Backspace();

@@ -210,6 +210,33 @@ TEST_F(EditTest, ShiftCapitalsAndOneCharacterAFrame) {
     }
 }
 
+TEST_F(EditTest, LettersPastAsciiComeAsTypedCharacters) {
+    struct Case {
+        const char* name;
+        int chr;
+        const char* expected;
+    } cases[] = {
+        {"name", 0xEB, "\xC3\xAB"},             // e with diaeresis
+        {"name", 0x416, "\xD0\x96"},            // Cyrillic Zhe
+        {"name", 'q', ""},                       // ASCII is the keys' (none held here)
+        {"name", 0x85, ""},                      // a C1 control
+        {"name", 0xD800, ""},                    // a lone surrogate
+        {"digits", 0xEB, ""},
+    };
+    for (const Case& c : cases) {
+        KGuiEdit edit;
+        Open(edit, c.name);
+        hgeInputEvent e;
+        e.type = INPUT_KEYDOWN;
+        e.key = 0;
+        e.chr = c.chr;
+        hge.events.push_back(e);
+        Frame(edit);
+        Frame(edit);
+        EXPECT_EQ(edit.GetText(), c.expected) << c.chr;
+    }
+}
+
 TEST_F(EditTest, BackspaceTakesTheLastCharacterOrAWholeToken) {
     struct Case {
         const char* before;
