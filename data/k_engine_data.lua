@@ -300,6 +300,10 @@ TEXTURES = {
   button_small = "media/button_small.png",-- 120x36 cells, same layout
   button_round = "media/button_round.png",-- 48x48 cells, same layout
   check_box = "media/check_box.png",      -- 28x28 cells: a row per check state, idle + 2 hover, 2 press
+  list_arrows = "media/list_arrows.png",  -- 24x24 cells: a row per arrow (left, right), idle + 2 hover, 2 press
+  list_field = "media/list_field.png",    -- 120x24, behind the item text
+  edit_field = "media/edit_field.png",    -- 3 frames of 200x32: idle, 2 hover
+  edit_caret = "media/edit_caret.png",    -- 2 frames of 3x18: lit, clear
   slider_track = "media/slider_track.png",-- 2 frames of 140x16: the groove, then its filled twin
   slider_knob = "media/slider_knob.png",  -- 3 frames of 24x24: idle, 2 hover
   win_frame = "media/win_frame.png",      -- 96x96 frame cut in 32x32 ninths
@@ -362,6 +366,13 @@ SPRITES = {
   check_off_pressed = { "check_box", 84, 0, 28, 28, 2, "", 0, 0, 0, "", 0, 0 },
   check_on          = { "check_box", 0, 28, 28, 28, 3, "", 0, 0, 0, "", 0, 0 },
   check_on_pressed  = { "check_box", 84, 28, 28, 28, 2, "", 0, 0, 0, "", 0, 0 },
+  list_left          = { "list_arrows", 0, 0, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
+  list_left_pressed  = { "list_arrows", 72, 0, 24, 24, 2, "", 0, 0, 0, "", 0, 0 },
+  list_right         = { "list_arrows", 0, 24, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
+  list_right_pressed = { "list_arrows", 72, 24, 24, 24, 2, "", 0, 0, 0, "", 0, 0 },
+  list_field         = { "list_field", 0, 0, 120, 24, 1, "", 0, 0, 0, "", 0, 0 },
+  edit_field         = { "edit_field", 0, 0, 200, 32, 3, "", 0, 0, 0, "", 0, 0 },
+  edit_caret         = { "edit_caret", 0, 0, 3, 18, 2, 1000, 0, 0, 0, "", 0, 0 },  -- blinks once a second
   slider_track      = { "slider_track", 0, 0, 140, 16, 2, "", 0, 0, 0, "", 0, 0 },
   slider_knob       = { "slider_knob", 0, 0, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
   -- Pointers; the tip is given in `cursors`, so the hot spot stays at the top left.
@@ -753,6 +764,21 @@ gui = {
   -- gui.SLIDERS[name] = { ms per knob frame running back, hover; knob frames; knob hit rectangle
   --   (x from the knob's offset), knob offset x, y at the start; track length; track, knob }.
   -- The knob runs the track's whole width: 140 less its own 24.
+  -- gui.EDITS[name] = { left-aligned (0: centred); text x, y idle; hover; editing; caret y; caret
+  --   x after the text; ms per frame back, hover; background frames; hit rectangle; background,
+  --   caret (its counter effect blinks it) }.
+  EDITS = {
+    edit_field = { 1, 10, 7, 10, 7, 10, 7, 7, 1, 60, 40, 3, 0, 0, 200, 32, "edit_field", "edit_caret" },
+  },
+  -- gui.LISTS[name] = { item text centre x, y; left arrow x, y; right arrow x, y; field x, y;
+  --   left arrow ms per frame back, hover, release, press; the right arrow's four; left hover and
+  --   press frames; the right's; left hit rectangle; right hit rectangle; left arrow, pressed,
+  --   right arrow, pressed, field }. The field sits between the arrows, 2 pixels from each.
+  LISTS = {
+    list = { 86, 12, 0, 0, 148, 0, 26, 0, 60, 40, 40, 40, 60, 40, 40, 40, 3, 2, 3, 2,
+             0, 0, 24, 24, 148, 0, 24, 24,
+             "list_left", "list_left_pressed", "list_right", "list_right_pressed", "list_field" },
+  },
   SLIDERS = {
     slider = { 60, 40, 3, 0, -4, 24, 24, 0, -4, 116, "slider_track", "slider_knob" },
   },

@@ -352,6 +352,44 @@ picture "check_box" { w = 28, h = 28, cols = 5, frames = check_frames() }
 
 -- The slider: a track groove with its filled twin beside it (the part left of the knob is cut
 -- from the second frame), and a gold knob that glows as the pointer comes.
+-- The list: a row per arrow (left, then right), each idle + 2 hover frames and 2 press frames,
+-- and the parchment field between them that holds the item's text.
+local function list_arrow_frames()
+  local frames = {}
+  for _, turn in ipairs({ -90, 90 }) do
+    local function arrow(state, glow)
+      return { { "button", color = P.teal, state = state, glow = glow, radius = 6, margin = 1 },
+               { "shape", shape = "triangle", fill = P.cream, inset = 0.3, turn = turn } }
+    end
+    frames[#frames + 1] = arrow("idle", 0)
+    frames[#frames + 1] = arrow("hover", 0.5)
+    frames[#frames + 1] = arrow("hover", 1)
+    frames[#frames + 1] = arrow("press", 0)
+    frames[#frames + 1] = arrow("press", 0.5)
+  end
+  return frames
+end
+picture "list_arrows" { w = 24, h = 24, cols = 5, frames = list_arrow_frames() }
+picture "list_field" {
+  w = 120, h = 24,
+  layers = { { "panel", fill = P.parchment, border = P.wood, border_width = 2, radius = 5, shadow = false, margin = 1 } },
+}
+
+-- The text edit: a parchment field whose rim warms to gold as the pointer comes (idle + 2
+-- hover frames), and a caret that blinks (lit, then clear).
+local function edit_field(border)
+  return { { "panel", fill = P.cream, fill2 = P.parchment, border = border, border_width = 2, radius = 5,
+             shadow = false, margin = 1 } }
+end
+picture "edit_field" {
+  w = 200, h = 32,
+  frames = { edit_field(P.wood), edit_field(P.gold_dark), edit_field(P.gold) },
+}
+picture "edit_caret" {
+  w = 3, h = 18,
+  frames = { { { "fill", color = P.ink } }, { { "fill", color = P.ink, alpha = 0 } } },
+}
+
 picture "slider_track" {
   w = 140, h = 16,
   frames = {
