@@ -183,7 +183,51 @@ FX = {
     hscale = {type = 1, param = 0, data = {0, 1.1, 1.1, 420, 0, 0}},
     color_a = {type = 1, param = 0, data = {0, 255, 255, 420, 0, 0}},
   },
+
+  -- Field bonuses. Each plays over a copy of the bonus's picture, started at its cell's centre.
+  -- Firing: the copy swells and fades; the colour bonuses spin as they go, the multiplier rises.
+  bonus_bomb_delete = {
+    stopflags = 1, lifetime = 300,
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 300, 2.2, 2.2}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 300, 0, 0}},
+  },
+  -- The bomb's shock ring (an additive 120 px ring) grows from the cell out over its neighbours.
+  bomb_wave = {
+    stopflags = 1, lifetime = 420,
+    hscale = {type = 1, param = 0, data = {0, 0.25, 0.25, 420, 1.5, 1.5}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 200, 230, 230, 420, 0, 0}},
+  },
+  bonus_color_delete = {
+    stopflags = 1, lifetime = 450,
+    angle = {type = 1, param = 0, data = {0, 0, 0, 450, 360, 360}},
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 450, 1.8, 1.8}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 450, 0, 0}},
+  },
+  bonus_color_destroyer_delete = {
+    stopflags = 1, lifetime = 500,
+    angle = {type = 1, param = 0, data = {0, 0, 0, 500, -540, -540}},
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 150, 1.6, 1.6, 500, 2.4, 2.4}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 500, 0, 0}},
+  },
+  -- Drifts straight up (heading 270) while it grows a little and fades.
+  bonus_mul_delete = {
+    stopflags = 1, lifetime = 600,
+    motion = {type = 2, data = {type = 1, param = 0, data = {0, 270, 270}}},
+    velocity = {type = 1, param = 0, data = {0, 70, 70, 600, 30, 30}},
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 600, 1.4, 1.4}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 350, 255, 255, 600, 0, 0}},
+  },
 }
+
+-- A bonus that runs out of time shrinks away where it sat.
+for _, name in ipairs({ "bonus_color_disappear", "bonus_color_destroyer_disappear", "bonus_bomb_disappear",
+                        "bonus_mul_disappear", "bonus_coin_disappear" }) do
+  FX[name] = {
+    stopflags = 1, lifetime = 380,
+    hscale = {type = 1, param = 0, data = {0, 1, 1, 380, 0.2, 0.2}},
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 380, 0, 0}},
+  }
+end
 
 -- Pieces of breaking obstacles: thrown up and to one side, then falling, spinning and fading.
 -- The heading (degrees, 90 is down the screen) is drawn anew at each start.
@@ -227,6 +271,13 @@ sounds = {
     element_fall  = { "media/sounds/fall.wav",          0, false, 45 },
     stone_del     = { "media/sounds/stone_del.wav",     0, false, 80 },
     monolith_del  = { "media/sounds/monolith_del.wav",  0, false, 85 },
+    -- Field bonuses firing.
+    bonus_bomb_del    = { "media/sounds/bonus_bomb_del.wav",    0, false, 90 },
+    bonus_spread_del  = { "media/sounds/bonus_spread_del.wav",  0, false, 80 },
+    bonus_color_del   = { "media/sounds/bonus_color_del.wav",   0, false, 80 },
+    bonus_mult_del    = { "media/sounds/bonus_mult_del.wav",    0, false, 80 },
+    bonus_emerald_del = { "media/sounds/bonus_emerald_del.wav", 0, false, 85 },
+    lock_del          = { "media/sounds/lock_del.wav",          0, false, 75 },
     music_menu    = { "media/music/music_menu.wav",    1, true,  70 },
     music_level   = { "media/music/music_level.wav",   1, true,  60 },
     music_summary = { "media/music/music_summary.wav", 1, true,  70 },
@@ -249,6 +300,10 @@ TEXTURES = {
   button_small = "media/button_small.png",-- 120x36 cells, same layout
   button_round = "media/button_round.png",-- 48x48 cells, same layout
   check_box = "media/check_box.png",      -- 28x28 cells: a row per check state, idle + 2 hover, 2 press
+  list_arrows = "media/list_arrows.png",  -- 24x24 cells: a row per arrow (left, right), idle + 2 hover, 2 press
+  list_field = "media/list_field.png",    -- 120x24, behind the item text
+  edit_field = "media/edit_field.png",    -- 3 frames of 200x32: idle, 2 hover
+  edit_caret = "media/edit_caret.png",    -- 2 frames of 3x18: lit, clear
   slider_track = "media/slider_track.png",-- 2 frames of 140x16: the groove, then its filled twin
   slider_knob = "media/slider_knob.png",  -- 3 frames of 24x24: idle, 2 hover
   win_frame = "media/win_frame.png",      -- 96x96 frame cut in 32x32 ninths
@@ -269,6 +324,10 @@ TEXTURES = {
   rock = "media/rock.png",                -- 40x40
   box_pieces = "media/box_pieces.png",    -- 5 frames of 16x16
   rock_pieces = "media/rock_pieces.png",  -- 4 frames of 16x16
+  bonuses = "media/bonuses.png",          -- 8 frames of 40x40: changer, destroyer, bomb, coin, x2..x5
+  locks = "media/locks.png",              -- 5 frames of 40x40: 1 to 5 hits held
+  lock_pieces = "media/lock_pieces.png",  -- 16x16
+  bomb_wave = "media/bomb_wave.png",      -- 120x120 ring
 }
 
 -- SPRITES["name"] = one of two forms.
@@ -307,6 +366,13 @@ SPRITES = {
   check_off_pressed = { "check_box", 84, 0, 28, 28, 2, "", 0, 0, 0, "", 0, 0 },
   check_on          = { "check_box", 0, 28, 28, 28, 3, "", 0, 0, 0, "", 0, 0 },
   check_on_pressed  = { "check_box", 84, 28, 28, 28, 2, "", 0, 0, 0, "", 0, 0 },
+  list_left          = { "list_arrows", 0, 0, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
+  list_left_pressed  = { "list_arrows", 72, 0, 24, 24, 2, "", 0, 0, 0, "", 0, 0 },
+  list_right         = { "list_arrows", 0, 24, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
+  list_right_pressed = { "list_arrows", 72, 24, 24, 24, 2, "", 0, 0, 0, "", 0, 0 },
+  list_field         = { "list_field", 0, 0, 120, 24, 1, "", 0, 0, 0, "", 0, 0 },
+  edit_field         = { "edit_field", 0, 0, 200, 32, 3, "", 0, 0, 0, "", 0, 0 },
+  edit_caret         = { "edit_caret", 0, 0, 3, 18, 2, 1000, 0, 0, 0, "", 0, 0 },  -- blinks once a second
   slider_track      = { "slider_track", 0, 0, 140, 16, 2, "", 0, 0, 0, "", 0, 0 },
   slider_knob       = { "slider_knob", 0, 0, 24, 24, 3, "", 0, 0, 0, "", 0, 0 },
   -- Pointers; the tip is given in `cursors`, so the hot spot stays at the top left.
@@ -346,6 +412,17 @@ do
   end
   SPRITES.bonus_rock = centred("rock", 0, 40)
   for k = 1, 4 do SPRITES["particle_rock_" .. k] = centred("rock_pieces", 16 * (k - 1), 16) end
+
+  -- Field bonuses, overlays drawn over their element at the cell's centre: bonus_lock_<hits> for
+  -- the lock, bonus_x<factor> for the multiplier (factors 2 to 5).
+  SPRITES.bonus_colorchanger = centred("bonuses", 0, 40)
+  SPRITES.bonus_colordestroyer = centred("bonuses", 40, 40)
+  SPRITES.bonus_bomb = centred("bonuses", 80, 40)
+  SPRITES.bonus_coin = centred("bonuses", 120, 40)
+  for factor = 2, 5 do SPRITES["bonus_x" .. factor] = centred("bonuses", 160 + 40 * (factor - 2), 40) end
+  for hits = 1, 5 do SPRITES["bonus_lock_" .. hits] = centred("locks", 40 * (hits - 1), 40) end
+  SPRITES.particle_lock = centred("lock_pieces", 0, 16)
+  SPRITES.bomb_wave = centred("bomb_wave", 0, 120, "", 1)
 end
 
 -- Screen fades (the tiles themselves are made at the screen's size, not described here).
@@ -687,6 +764,21 @@ gui = {
   -- gui.SLIDERS[name] = { ms per knob frame running back, hover; knob frames; knob hit rectangle
   --   (x from the knob's offset), knob offset x, y at the start; track length; track, knob }.
   -- The knob runs the track's whole width: 140 less its own 24.
+  -- gui.EDITS[name] = { left-aligned (0: centred); text x, y idle; hover; editing; caret y; caret
+  --   x after the text; ms per frame back, hover; background frames; hit rectangle; background,
+  --   caret (its counter effect blinks it) }.
+  EDITS = {
+    edit_field = { 1, 10, 7, 10, 7, 10, 7, 7, 1, 60, 40, 3, 0, 0, 200, 32, "edit_field", "edit_caret" },
+  },
+  -- gui.LISTS[name] = { item text centre x, y; left arrow x, y; right arrow x, y; field x, y;
+  --   left arrow ms per frame back, hover, release, press; the right arrow's four; left hover and
+  --   press frames; the right's; left hit rectangle; right hit rectangle; left arrow, pressed,
+  --   right arrow, pressed, field }. The field sits between the arrows, 2 pixels from each.
+  LISTS = {
+    list = { 86, 12, 0, 0, 148, 0, 26, 0, 60, 40, 40, 40, 60, 40, 40, 40, 3, 2, 3, 2,
+             0, 0, 24, 24, 148, 0, 24, 24,
+             "list_left", "list_left_pressed", "list_right", "list_right_pressed", "list_field" },
+  },
   SLIDERS = {
     slider = { 60, 40, 3, 0, -4, 24, 24, 0, -4, 116, "slider_track", "slider_knob" },
   },
@@ -812,6 +904,37 @@ gui.TEXTS.item_name_color = { 255, 244, 228, 193 }
 gui.TEXTS.item_price_big = { 0, 0, "font_title", "", 2, 1 }
 gui.TEXTS.game_task_failed = { 0, 0, "font_title", "The visitor left", 2, 1 }
 gui.TEXTS.game_task_failed_color = { 255, 255, 140, 120 }
+
+-- Field bonuses: a ring of glints where one arrives, a burst where one fires or runs out, each in
+-- the bonus's own colours (the colour changer's in three element colours at once).
+ps.SOURCE_PS.appear_ring_cream = { "particles/appear_ring.psi", "particle_0", 60, 1 }
+ps.SOURCE_PS.appear_ring_gold = { "particles/appear_ring.psi", "particle_7", 60, 1 }
+ps.SOURCE_PS.appear_ring_green = { "particles/appear_ring.psi", "particle_4", 60, 1 }
+ps.SOURCE_PS.appear_ring_red = { "particles/appear_ring.psi", "particle_1", 60, 1 }
+do
+  local function once(ms, ...)
+    local entry = { 0, 0, ms, 0, true, -1, 0, 0, 0, 0 }
+    for _, source in ipairs({ ... }) do
+      entry[#entry + 1] = source
+      entry[#entry + 1] = 0
+      entry[#entry + 1] = 0
+    end
+    return entry
+  end
+  local O = ps.ORIGINAL_PS
+  O.bonus_color_appear = once(500, "appear_ring_cream", "glitter")
+  O.bonus_color_destroyer_appear = once(450, "appear_ring_red")
+  O.bonus_bomb_appear = once(400, "appear_ring_gold")
+  O.lock_added = once(400, "appear_ring_cream", "win_sparkle")
+  O.bonus_mul_appear = once(450, "appear_ring_gold", "win_sparkle")
+  O.bonus_coin_appear = once(450, "appear_ring_green")
+  O.bonus_color_delete = once(700, "burst_0", "burst_2", "burst_4")
+  O.bonus_color_disappear = once(400, "glitter")
+  O.bonus_color_destroyer_disappear = once(450, "burst_cream")
+  O.bonus_bomb_disappear = once(350, "explosion_sparks")
+  O.bonus_mul_disappear = once(400, "win_sparkle")
+  O.bonus_coin_disappear = once(450, "burst_3")
+end
 
 -- Level play: the HUD, the field's board and the effects of collecting -------------------------
 -- The HUD bar across the top (0..610 x 0..60), the potion bar along the bottom (0..610 x

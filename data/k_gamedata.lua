@@ -175,6 +175,132 @@ do
   end
 end
 
+-- Field bonuses ----------------------------------------------------------------------------------
+
+-- bonus.<Kind>.livetime: how long (ms) a bonus stays on its element before it goes by itself.
+-- ColorChanger.radius: the square (in cells around it) that a colour changer recolours.
+-- Lock.num_particles: the pieces that fly off a lock at each blow.
+bonus = {
+  ColorChanger = { livetime = 20000, radius = 1 },
+  ColorDestroyer = { livetime = 15000 },
+  Bomb = { livetime = 25000 },
+  -- A lock is meant to be broken, not waited out.
+  Lock = { livetime = 120000, num_particles = 5 },
+  Multiplier = { livetime = 15000 },
+  Coin = { livetime = 12000 },
+}
+
+-- Respawners -------------------------------------------------------------------------------------
+-- What the refill brings, one pair of lotteries per visitor. Level loading puts the lists into
+-- the level table; in load_level(n):
+--   level[n].element_respawner, level[n].bonus_respawner =
+--     respawners_for_level(n, GAME_DIFFICULTY, <the level's number of visitors>)
+-- Set v (v = 1 for the level's start and its first visitor) is an array of entries
+--   { item = { type = <type>, a, b }, strategies = { { weight =, min_duration =, max_duration = }, ... } }
+-- for elements (type 0 basic: a the kind 0..5; 1 box: a the kind whose groups break it or -1,
+-- b its hits; 2 stone), and { item = { type = <bonus kind>, param }, strategies = ... } for bonuses
+-- (0 colour changer, 1 colour destroyer, 2 bomb: param the radius, 3 lock: param its hits,
+-- 4 multiplier: param the factor, 5 coin). A strategy holds its weight for a number of respawns
+-- drawn from min_duration up to max_duration - 1 (the element lottery counts new elements, the
+-- bonus lottery each element that could carry a bonus); an entry's strategies repeat in a cycle.
+-- A bonus kind without a creator (-1 here) is the share of new elements that get no bonus.
+
+local NO_BONUS = -1
+
+local function strategy(weight, min_duration, max_duration)
+  return { weight = weight, min_duration = min_duration, max_duration = max_duration }
+end
+
+-- Quiet most of the time, then a burst of `weight` for a few respawns; `phase` shifts the quiet
+-- spell so that entries don't burst together.
+local function bursts(weight, quiet, burst, phase)
+  return {
+    strategy(0, quiet + phase, quiet * 2 + phase),
+    strategy(weight, burst, burst * 2),
+  }
+end
+
+local function clamp(x, lo, hi) return math.max(lo, math.min(hi, x)) end
+
+-- The colours of level n: four at first, five from level 4, all six from level 9; a higher
+-- difficulty brings the next colour a few levels earlier.
+local function colours_for(n, difficulty)
+  local step = n + 2 * difficulty
+  if step >= 9 then return 6 end
+  if step >= 4 then return 5 end
+  return 4
+end
+
+local function element_set(n, difficulty, v)
+  local set = {}
+  local kinds = colours_for(n, difficulty)
+  -- Each colour drifts between its usual share and a spell of plenty, each at its own pace.
+  for kind = 0, kinds - 1 do
+    set[#set + 1] = {
+      item = { type = 0, kind, 0 },
+      strategies = {
+        strategy(10, 20 + 6 * kind, 40 + 6 * kind),
+        strategy(16, 6, 12),
+        strategy(10, 30, 50),
+        strategy(7, 8, 14),
+      },
+    }
+  end
+  -- Boxes from level 3, more and harder as the visitors come; stones from level 6.
+  local pressure = (n - 1) + 2 * difficulty + math.floor((v - 1) / 3)
+  if pressure >= 2 then
+    local hits = clamp(1 + math.floor(pressure / 6), 1, 3)
+    set[#set + 1] = { item = { type = 1, -1, hits }, strategies = bursts(clamp(pressure, 1, 8), 24, 5, v % 5) }
+  end
+  if pressure >= 7 then
+    -- A box that only a group of one colour breaks, a different colour for each visitor.
+    local colouredHits = clamp(1 + math.floor(pressure / 8), 1, 3)
+    set[#set + 1] = { item = { type = 1, (n + v) % kinds, colouredHits },
+                      strategies = bursts(clamp(pressure - 5, 1, 5), 30, 4, (v * 3) % 7) }
+  end
+  if pressure >= 5 then
+    set[#set + 1] = { item = { type = 2, 0, 0 }, strategies = bursts(clamp(pressure - 3, 1, 6), 40, 3, (v * 2) % 9) }
+  end
+  return set
+end
+
+local function bonus_set(n, difficulty, v)
+  -- Most new elements carry nothing; the helpful bonuses thin out with the difficulty.
+  local help = clamp(3 - difficulty, 1, 3)
+  local set = {
+    { item = { type = NO_BONUS, 0 }, strategies = { strategy(100, 50, 100), strategy(140, 20, 40) } },
+    { item = { type = 5, 0 }, strategies = bursts(help + 1, 30, 3, v % 4) },
+    { item = { type = 2, 1 }, strategies = bursts(help + 2, 20, 4, (v * 2) % 5) },
+  }
+  if n >= 2 then
+    set[#set + 1] = { item = { type = 0, 0 }, strategies = bursts(help + 1, 35, 3, v % 6) }
+    set[#set + 1] = { item = { type = 4, n >= 7 and 3 or 2 }, strategies = bursts(help, 40, 3, (v * 3) % 7) }
+  end
+  if n >= 3 then
+    local hits = clamp(1 + math.floor((n + difficulty + v) / 8), 1, 5)
+    set[#set + 1] = { item = { type = 3, hits }, strategies = bursts(2 + difficulty, 25, 4, v % 3) }
+  end
+  if n >= 4 then
+    set[#set + 1] = { item = { type = 1, 0 }, strategies = bursts(help, 60, 2, (v * 5) % 11) }
+  end
+  if n >= 6 then
+    set[#set + 1] = { item = { type = 2, 2 }, strategies = bursts(1, 70, 2, v % 7) }
+  end
+  return set
+end
+
+-- The element and bonus respawner lists of level n for `visitors` visitors (10 when not given).
+function respawners_for_level(n, difficulty, visitors)
+  difficulty = difficulty or 0
+  visitors = visitors or 10
+  local elements, bonuses = {}, {}
+  for v = 1, visitors do
+    elements[v] = element_set(n, difficulty, v)
+    bonuses[v] = bonus_set(n, difficulty, v)
+  end
+  return elements, bonuses
+end
+
 -- Level play: the HUD, the play frame and the days ----------------------------------------------
 -- Read by the level controller. Screen layout: the HUD bar across the top of the left part
 -- (0..610 x 0..60), the field below it (cells inside 5..605 x 66..546, centred), the potion bar
@@ -272,11 +398,9 @@ end
 -- (above) a day has:
 --   music                 the level's music
 --   target_mana           the mana needed to pass the day
---   element_respawner[v]  the refill's lottery while visitor v is at the counter: entries
---                         { item = { type = , a, b }, strategies = { { weight, min_duration,
---                         max_duration }, ... } } (durations in new elements)
---   bonus_respawner[v]    the same for the bonuses new elements carry: item { type = kind, param };
---                         kind -1 is the share of no bonus
+--   element_respawner[v], bonus_respawner[v]
+--                         the refill's lotteries while visitor v is at the counter (see the
+--                         respawners above)
 --   accumulated_bonuses   the spells the day grants: { type, weight, upgrade_cost }
 -- Other sections add their own fields to level[n] (the visitors' tasks); load_level keeps them.
 --
@@ -287,7 +411,6 @@ level = level or {}
 do
   local FIELD_LEFT, FIELD_TOP, COLUMNS, ROWS = 5, 66, 15, 12
   local BASIC, BOX, STONE, BORDER = 0, 1, 2, 3
-  local NO_BONUS, COLOR_CHANGER, COLOR_DESTROYER, BOMB, LOCK, MULTIPLIER, COIN = -1, 0, 1, 2, 3, 4, 5
 
   -- Field size by day: a small board at first, the whole 15 x 12 on the last day.
   local SIZES = {
@@ -351,55 +474,27 @@ do
     return picture
   end
 
-  local function strategy(weight, min_duration, max_duration)
-    return { weight = weight, min_duration = min_duration, max_duration = max_duration }
-  end
-
-  -- The refill for visitor v: the six kinds, each now and then more frequent for a while (its own
-  -- rhythm), and the day's obstacles coming in waves.
-  local function element_set(day, week, v)
-    local set = {}
-    for kind = 0, 5 do
-      local calm = 24 + 4 * ((kind + v) % 4)
-      set[#set + 1] = { item = { type = BASIC, kind, 0 },
-                        strategies = { strategy(10, calm, calm + 12), strategy(15, 6, 12) } }
+  -- The refill of a day comes from the respawners' lists (respawners_for_level). A colour a
+  -- visitor of the day asks for is always among the new elements, at the pace of the first one.
+  local function offer_wanted_kinds(sets, tasks)
+    local wanted = {}
+    for _, task in ipairs(tasks or {}) do
+      for _, pair in ipairs(task) do wanted[pair[1]] = true end
     end
-    if week >= 2 then
-      -- Boxes of one to three hits; from week 3 some only break to a group of one colour.
-      local hits = math.min(1 + math.floor((day - 6) / 4), 3)
-      set[#set + 1] = { item = { type = BOX, -1, hits },
-                        strategies = { strategy(0, 30, 50), strategy(2 + week, 10, 20) } }
-      if week >= 3 then
-        set[#set + 1] = { item = { type = BOX, (v + day) % 6, 1 },
-                          strategies = { strategy(0, 40, 60), strategy(2, 8, 16) } }
+    for _, set in ipairs(sets) do
+      local offered, model = {}, nil
+      for _, entry in ipairs(set) do
+        if entry.item.type == BASIC then
+          offered[entry.item[1]] = true
+          model = model or entry
+        end
+      end
+      for kind = 0, 5 do
+        if wanted[kind] and not offered[kind] and model then
+          set[#set + 1] = { item = { type = BASIC, kind, 0 }, strategies = model.strategies }
+        end
       end
     end
-    if week >= 3 then
-      set[#set + 1] = { item = { type = STONE, 0, 0 },
-                        strategies = { strategy(0, 50, 80), strategy(week - 1, 6, 12) } }
-    end
-    return set
-  end
-
-  -- Bonuses by week: coin and multiplier first, then bomb and lock, then the colour bonuses.
-  local function bonus_set(day, week)
-    local set = {}
-    local function offer(kind, param, weight, first_day)
-      if day >= first_day then
-        set[#set + 1] = { item = { type = kind, param },
-                          strategies = { strategy(weight, 20, 40), strategy(0, 10, 20) } }
-      end
-    end
-    set[#set + 1] = { item = { type = NO_BONUS, 0 }, strategies = { strategy(200, 1000, 1001) } }
-    offer(COIN, 0, 3, 2)
-    offer(MULTIPLIER, 2, 3, 3)
-    offer(BOMB, 1, 3, 4)
-    offer(LOCK, 1 + math.floor(day / 10), 2 + week, 7)
-    offer(COLOR_CHANGER, 0, 2, 8)
-    offer(COLOR_DESTROYER, 0, 2, 12)
-    offer(MULTIPLIER, 3, 2, 16)
-    offer(BOMB, 2, 2, 19)
-    return set
   end
 
   local function spells(day)
@@ -465,15 +560,13 @@ do
     L.background = background(x0, y0, w, h, board)
     obstacles(day, week, w, h, blocked, L.predefined_elements)
     L.predefined_bonuses = {}
-    L.max_obstacles = (week >= 2 and 2 + 2 * (week - 1) or 0) + difficulty
+    -- The refill's boxes come from day 3, its stones from day 6; this many may lie on the field.
+    L.max_obstacles = (day >= 3 and math.min(2 + math.floor((day - 3) / 2), 12) or 0) + difficulty
 
-    -- One lottery pair per visitor of the day (and a few spare for a longer list of visitors).
+    -- One lottery pair per visitor of the day (and spares for a longer list of visitors).
     local visitors = L.tasks and #L.tasks or 0
-    L.element_respawner, L.bonus_respawner = {}, {}
-    for v = 1, math.max(visitors, 12) do
-      L.element_respawner[v] = element_set(day, week, v)
-      L.bonus_respawner[v] = bonus_set(day, week)
-    end
+    L.element_respawner, L.bonus_respawner = respawners_for_level(day, difficulty, math.max(visitors, 12))
+    offer_wanted_kinds(L.element_respawner, L.tasks)
     L.accumulated_bonuses = spells(day)
 
     L.music = "music_level"

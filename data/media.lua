@@ -27,6 +27,7 @@
 --   radial    inner, outer | stops, cx, cy, r     glow      color, size, cx, cy
 --   shape     shape, fill, fill2?, outline?, outline_width, shadow, glint, inset
 --   group     layers                              vignette  color, strength
+--   text      text, face?, size, fill, fill2?, outline?, outline_width, cx, cy, shadow
 --   stars     count, seed, color, size            rays      color, count, spread, angle, length, cx, cy
 --   gem       shape, color, inset, detail, shadow, glow?      (field elements, gems)
 --   potion    shape (flask|vial|bottle|jar), liquid, level, glass, cork, outline, glow, shadow, bubbles
@@ -213,6 +214,113 @@ picture "sparkle" {
   frames = phases(8, function(t) return { "sparkle", color = P.gold_light, phase = t } end),
 }
 
+-- Field bonuses ---------------------------------------------------------------------------------
+-- Overlays drawn over the element that carries them, so the element's colour and shape must still
+-- show: the firing kinds wear a badge in the cell's bottom-right corner, the lock sits over the
+-- middle with its chains. Badges are rimmed so they read on every element colour.
+
+local BADGE = { x = 21, y = 21, w = 18, h = 18 }
+local function badge(layer)
+  layer.x, layer.y, layer.w, layer.h = BADGE.x, BADGE.y, BADGE.w, BADGE.h
+  return layer
+end
+-- The rim behind a badge: a dark ring that parts the badge from the element under it.
+local function badge_rim(color)
+  return badge({ "shape", shape = "circle", fill = color, outline = P.ink, outline_width = 1.2, shadow = true })
+end
+
+local function multiplier(factor)
+  return {
+    { "shape", shape = "pill", fill = P.plum, fill2 = P.plum_dark, outline = P.gold, outline_width = 1.2,
+      shadow = true, x = 16, y = 24, w = 23, h = 15 },
+    { "text", text = "x" .. factor, size = 12, fill = P.gold_light, fill2 = P.gold, outline = P.ink,
+      outline_width = 1, x = 16, y = 24, w = 23, h = 15 },
+  }
+end
+
+-- Frame order: colour changer, colour destroyer, bomb, coin, then x2 to x5.
+picture "bonuses" {
+  w = 40, h = 40,
+  frames = {
+    -- Colour changer: a rainbow badge with a twinkle.
+    {
+      badge_rim(P.cream),
+      { "gradient", dir = "diagonal", shape = "circle", x = 22.5, y = 22.5, w = 15, h = 15,
+        stops = { { 0, P.red }, { 0.25, P.yellow }, { 0.5, P.green }, { 0.75, P.blue }, { 1, P.purple } } },
+      { "sparkle", color = "#ffffff", phase = 0.5, size = 0.9, x = 23, y = 23, w = 14, h = 14 },
+    },
+    -- Colour destroyer: a white bolt on a dark red badge.
+    { badge({ "icon", symbol = "lightning", color = "#5a1428", fg = "#fff2d6", rim = "#e0324a" }) },
+    -- Bomb: round and black, its fuse burning.
+    {
+      { "shape", shape = "circle", fill = "#5a5a66", fill2 = "#141418", outline = P.ink, outline_width = 1,
+        shadow = true, glint = true, x = 20, y = 22, w = 17, h = 17 },
+      { "fill", color = "#3a3a44", x = 30, y = 20, w = 4, h = 4, rotate = 30 },
+      { "fill", color = P.wood_light, x = 33, y = 16, w = 1.5, h = 6, rotate = 35 },
+      { "glow", color = "#ffd070", size = 1, x = 31, y = 11, w = 9, h = 9 },
+      { "shape", shape = "star", points = 6, inner = 0.4, fill = "#fff2a0", x = 33, y = 13, w = 5, h = 5 },
+    },
+    -- Coin: an emerald for the gem counter.
+    {
+      badge_rim("#1e5a3a"),
+      { "gem", shape = "diamond", color = "#2ec27a", x = 22.5, y = 22.5, w = 15, h = 15 },
+    },
+    multiplier(2), multiplier(3), multiplier(4), multiplier(5),
+  },
+}
+
+-- Locks by the hits they still hold (1 to 5): chains across the element and a padlock over its
+-- middle; the metal gets richer and the number on the body counts the hits.
+local LOCK_METALS = {
+  { "#c08a5a", "#6a3a1a" },  -- bronze
+  { "#d8d8e0", "#707080" },  -- silver
+  { "#ffe6a0", "#a0661c" },  -- gold
+  { "#b8f0ff", "#3a7a9a" },  -- enchanted steel
+  { "#f0c0ff", "#6a2a8a" },  -- arcane
+}
+local function lock(level)
+  local light, dark = LOCK_METALS[level][1], LOCK_METALS[level][2]
+  local layers = {
+    { "fill", color = "#3a3a44d0", x = -4, y = 18, w = 48, h = 4, rotate = 45 },
+    { "fill", color = "#9a9aa8d0", x = -4, y = 18, w = 48, h = 1.5, rotate = 45 },
+    { "fill", color = "#3a3a44d0", x = -4, y = 18, w = 48, h = 4, rotate = -45 },
+    { "fill", color = "#9a9aa8d0", x = -4, y = 18, w = 48, h = 1.5, rotate = -45 },
+    -- The shackle: only its outline shows.
+    { "shape", shape = "ellipse", fill = "#00000000", outline = dark, outline_width = 2.2, x = 14, y = 8, w = 12, h = 14 },
+    { "shape", shape = "rounded", radius = 3, fill = light, fill2 = dark, outline = P.ink, outline_width = 1,
+      shadow = true, glint = true, x = 11, y = 15, w = 18, h = 15 },
+  }
+  if level > 1 then
+    layers[#layers + 1] = { "text", text = tostring(level), size = 11, fill = P.cream, outline = P.ink,
+                            outline_width = 1, x = 11, y = 15, w = 18, h = 15 }
+  else
+    layers[#layers + 1] = { "shape", shape = "circle", fill = P.ink, x = 18, y = 19.5, w = 4, h = 4 }
+    layers[#layers + 1] = { "fill", color = P.ink, x = 19.3, y = 22, w = 1.4, h = 4.5 }
+  end
+  return layers
+end
+picture "locks" {
+  w = 40, h = 40,
+  frames = { lock(1), lock(2), lock(3), lock(4), lock(5) },
+}
+
+-- Pieces flying off a lock as it breaks a little.
+picture "lock_pieces" {
+  w = 16, h = 16,
+  layers = {
+    { "shape", shape = "triangle", fill = "#d8d8e0", fill2 = "#707080", outline = "#3a3a44", inset = 0.15, turn = 20 },
+  },
+}
+
+-- The shock ring of a bomb, drawn additively and grown by its effect.
+picture "bomb_wave" {
+  w = 120, h = 120,
+  layers = {
+    { "radial", r = 0.5, stops = { { 0, "#ffd07000" }, { 0.62, "#ffd07000" }, { 0.8, "#fff2c0e0" },
+                                   { 0.9, "#ff8a3a80" }, { 1, "#ff8a3a00" } } },
+  },
+}
+
 -- Interface -------------------------------------------------------------------------------------
 
 picture "button_main" { w = 200, h = 52, cols = 4, frames = button_frames(P.teal) }
@@ -244,6 +352,44 @@ picture "check_box" { w = 28, h = 28, cols = 5, frames = check_frames() }
 
 -- The slider: a track groove with its filled twin beside it (the part left of the knob is cut
 -- from the second frame), and a gold knob that glows as the pointer comes.
+-- The list: a row per arrow (left, then right), each idle + 2 hover frames and 2 press frames,
+-- and the parchment field between them that holds the item's text.
+local function list_arrow_frames()
+  local frames = {}
+  for _, turn in ipairs({ -90, 90 }) do
+    local function arrow(state, glow)
+      return { { "button", color = P.teal, state = state, glow = glow, radius = 6, margin = 1 },
+               { "shape", shape = "triangle", fill = P.cream, inset = 0.3, turn = turn } }
+    end
+    frames[#frames + 1] = arrow("idle", 0)
+    frames[#frames + 1] = arrow("hover", 0.5)
+    frames[#frames + 1] = arrow("hover", 1)
+    frames[#frames + 1] = arrow("press", 0)
+    frames[#frames + 1] = arrow("press", 0.5)
+  end
+  return frames
+end
+picture "list_arrows" { w = 24, h = 24, cols = 5, frames = list_arrow_frames() }
+picture "list_field" {
+  w = 120, h = 24,
+  layers = { { "panel", fill = P.parchment, border = P.wood, border_width = 2, radius = 5, shadow = false, margin = 1 } },
+}
+
+-- The text edit: a parchment field whose rim warms to gold as the pointer comes (idle + 2
+-- hover frames), and a caret that blinks (lit, then clear).
+local function edit_field(border)
+  return { { "panel", fill = P.cream, fill2 = P.parchment, border = border, border_width = 2, radius = 5,
+             shadow = false, margin = 1 } }
+end
+picture "edit_field" {
+  w = 200, h = 32,
+  frames = { edit_field(P.wood), edit_field(P.gold_dark), edit_field(P.gold) },
+}
+picture "edit_caret" {
+  w = 3, h = 18,
+  frames = { { { "fill", color = P.ink } }, { { "fill", color = P.ink, alpha = 0 } } },
+}
+
 picture "slider_track" {
   w = 140, h = 16,
   frames = {
@@ -727,6 +873,66 @@ sound "monolith_del" {
     { "noise", dur = 0.08, attack = 0.002, release = 0.25, vol = 0.75, filter = "lowpass", cutoff = 900, cutoff_to = 300 },
     { "sine", freq = 110, to = 55, dur = 0.1, attack = 0.002, release = 0.2, vol = 0.5 },
     { "noise", start = 0.08, dur = 0.2, attack = 0.02, release = 0.2, vol = 0.25, filter = "bandpass", cutoff = 3000, q = 1.5 },
+  },
+}
+
+-- A bomb goes off: a deep thump under a burst of noise that dies away.
+sound "bonus_bomb_del" {
+  voices = {
+    { "sine", freq = 120, to = 38, dur = 0.12, attack = 0.002, release = 0.35, vol = 0.8 },
+    { "noise", dur = 0.1, attack = 0.002, release = 0.45, vol = 0.7, filter = "lowpass", cutoff = 2400, cutoff_to = 250 },
+    { "noise", start = 0.05, dur = 0.25, attack = 0.03, release = 0.3, vol = 0.2, filter = "bandpass", cutoff = 3500, q = 1.2 },
+  },
+  reverb = { size = 0.5, mix = 0.2 },
+}
+
+-- A colour changer spreads its colour: a shimmering glide that swirls up and back.
+sound "bonus_spread_del" {
+  voices = {
+    { "sine", freq = 660, to = 1320, dur = 0.18, attack = 0.01, release = 0.2, vol = 0.35, vibrato = 0.3, vibrato_rate = 14 },
+    { "sine", freq = 1320, to = 880, start = 0.16, dur = 0.14, release = 0.25, vol = 0.3, vibrato = 0.3, vibrato_rate = 14 },
+    { "triangle", freq = "E6", start = 0.05, dur = 0.02, release = 0.2, vol = 0.2, pan = -0.4 },
+    { "triangle", freq = "B6", start = 0.15, dur = 0.02, release = 0.2, vol = 0.2, pan = 0.4 },
+  },
+  reverb = { size = 0.5, mix = 0.3 },
+}
+
+-- A colour destroyer: an electric zap falling through the field, with crackle.
+sound "bonus_color_del" {
+  voices = {
+    { "saw", freq = 1800, to = 120, dur = 0.3, attack = 0.003, release = 0.15, vol = 0.3, filter = "lowpass", cutoff = 5000, cutoff_to = 600 },
+    { "square", freq = 900, to = 60, dur = 0.3, attack = 0.003, release = 0.1, vol = 0.15, duty = 0.2 },
+    { "noise", dur = 0.35, attack = 0.01, release = 0.2, vol = 0.3, filter = "bandpass", cutoff = 4000, cutoff_to = 1200, q = 2 },
+  },
+  echo = { delay = 0.07, feedback = 0.3, mix = 0.25 },
+}
+
+-- A multiplier: two bright chimes a fifth apart, the second higher.
+sound "bonus_mult_del" {
+  voices = {
+    { "sine", freq = "G5", dur = 0.04, release = 0.3, vol = 0.45, fm_ratio = 2, fm_index = 1.5, fm_decay = 0.1 },
+    { "sine", freq = "D6", start = 0.09, dur = 0.04, release = 0.4, vol = 0.45, fm_ratio = 2, fm_index = 1.5, fm_decay = 0.1 },
+    { "sine", freq = "G6", start = 0.18, dur = 0.05, release = 0.5, vol = 0.35, fm_ratio = 2, fm_index = 1.2, fm_decay = 0.1 },
+  },
+  reverb = { size = 0.5, mix = 0.3 },
+}
+
+-- A gem comes loose: a glassy ting that rises.
+sound "bonus_emerald_del" {
+  voices = {
+    { "sine", freq = "A6", to = "E7", dur = 0.03, release = 0.35, vol = 0.45, fm_ratio = 3.5, fm_index = 1.4, fm_decay = 0.06 },
+    { "sine", freq = "E7", start = 0.05, dur = 0.02, release = 0.3, vol = 0.3, fm_ratio = 3.5, fm_index = 1.0, fm_decay = 0.05 },
+  },
+  reverb = { size = 0.4, mix = 0.3 },
+}
+
+-- A lock gives: a short metallic clank.
+sound "lock_del" {
+  voices = {
+    { "square", freq = 620, to = 560, dur = 0.02, attack = 0.001, release = 0.12, vol = 0.3, duty = 0.3,
+      filter = "bandpass", cutoff = 2200, q = 3 },
+    { "triangle", freq = 1480, dur = 0.01, attack = 0.001, release = 0.18, vol = 0.3, fm_ratio = 2.76, fm_index = 2, fm_decay = 0.05 },
+    { "noise", dur = 0.01, attack = 0.001, release = 0.04, vol = 0.35, filter = "highpass", cutoff = 3000 },
   },
 }
 

@@ -5,6 +5,7 @@
 #include "engine/gui_tables.h"
 #include "engine/input_actions.h"
 #include "engine/video.h"
+#include "engine/window.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ void KGuiButton::InputStep() {
             frame_ = 0;
             state_ = GUI_STATE_PRESS;
             pressBegin_ = true;
+            WIN_SetPressTaken(true);
             if (hasPressParticles_ && groupB_) groupB_->Add(pressParticles_.c_str(), centreX_, centreY_, false);
         }
     } else if (hovering_) {

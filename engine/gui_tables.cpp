@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "engine/font.h"
+#include "engine/gui_edit.h"
 #include "engine/gui_static.h"
 #include "engine/ini.h"
 #include "engine/log.h"
@@ -322,7 +323,9 @@ int GUI_CHECK_Init() {
 
 int GUI_EDIT_Init() {
     static const KindInfo kind{"K_GUI_EDIT", "GUI_EDIT_Init", "EDITS", "edits", "edit", false};
-    return LoadKind(kind, g_gui.editSd, g_gui.editLd);
+    if (LoadKind(kind, g_gui.editSd, g_gui.editLd) != 1) return 0;  // no typing without its tables
+    GUI_EDIT_MakeTypingActions();
+    return 1;
 }
 
 int GUI_LIST_Init() {

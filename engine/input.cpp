@@ -56,6 +56,8 @@ struct InputState {
     bool systemCursorMode = false;
     bool systemCursorVisible = true;
     bool pointerMayLeave = true;
+    int typed[kTypedPerFrame] = {};  // this frame's typed characters (code points)
+    int typedCount = 0;
 } g_inp;
 
 void BuildPositionTable() {
@@ -92,9 +94,13 @@ void QueueWheel(int notches) {
 
 void TakeEvents() {
     hgeInputEvent event;
+    g_inp.typedCount = 0;
     while (g_hge->Input_GetEvent(&event)) {
         switch (event.type) {
-        case INPUT_KEYDOWN: SetKeyboardKey(event.key, 1); break;
+        case INPUT_KEYDOWN:
+            SetKeyboardKey(event.key, 1);
+            if (event.chr > 0 && g_inp.typedCount < kTypedPerFrame) g_inp.typed[g_inp.typedCount++] = event.chr;
+            break;
         case INPUT_KEYUP: SetKeyboardKey(event.key, 0); break;
         case INPUT_MBUTTONDOWN: SetMouseButton(event.key, 1); break;
         case INPUT_MBUTTONUP: SetMouseButton(event.key, 0); break;
@@ -173,6 +179,9 @@ void INP_Update() {
 }
 
 void INP_LetPointerLeave(bool mayLeave) { g_inp.pointerMayLeave = mayLeave; }
+
+int INP_GetTypedCount() { return g_inp.typedCount; }
+int INP_GetTyped(int index) { return index >= 0 && index < g_inp.typedCount ? g_inp.typed[index] : 0; }
 
 int INP_GetMouseX() { return g_inp.mouseX; }
 int INP_GetMouseY() { return g_inp.mouseY; }

@@ -18,12 +18,17 @@ constexpr int kWheelDown = 8;
 constexpr int kAnyKey = -100;  // with device 1: any keyboard key
 
 constexpr int kWheelQueueLimit = 15;
+constexpr int kTypedPerFrame = 32;
 
 int INP_Init();
 void INP_Update();
 // Drops every held key, button and queued wheel notch (the window lost the focus, so their
 // releases would never arrive).
 void INP_ClearAll();
+
+// The characters typed in this frame's key presses (Unicode code points, in order); 0 outside.
+int INP_GetTypedCount();
+int INP_GetTyped(int index);
 
 int INP_GetMouseX();
 int INP_GetMouseY();

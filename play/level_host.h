@@ -1,5 +1,5 @@
 // What the field's elements and bonuses reach in the running level: its collected list, its action
-// queue, its particle group and its tip anchor cells. The level controller implements it and
+// queue, its particle group, its tip anchor cells and the counters that firing bonuses raise. The level controller implements it and
 // registers itself for its lifetime; with none registered (no level runs) elements still answer
 // their events, and what they would show or record is dropped.
 #pragma once
@@ -37,6 +37,13 @@ public:
     // A particle system of the level's particle group, updated automatically.
     virtual void AddParticles(const std::string& name, int x, int y) = 0;
     virtual CellPos& TipAnchorCell(TipAnchor which) = 0;
+
+    // A field bonus fired: one more for the turn's count.
+    virtual void AddBonusInTurn() = 0;
+    // The mana multiplier becomes the larger of itself and the factor.
+    virtual void RaiseMultiplier(int factor) = 0;
+    // n gems fly from the screen point to the gem counter and are added when they arrive.
+    virtual void CoinFly(float x, float y, int n) = 0;
 };
 
 void LevelHost_Set(TLevelHost* host);

@@ -171,11 +171,11 @@ public:
     // Gems, never above 999, with their gain text and sparkle.
     void AddCoins(int n);
     // A gem flies from the point to the gem counter and is added when it arrives.
-    void CoinFly(float x, float y, int n);
+    void CoinFly(float x, float y, int n) override;
     // A potion gift reached the player: kinds 3, 4 and 5 are potions 1, 2 and 3.
     void AddGiftedPotions(int kind, int n);
     // The mana multiplier of the current click: the larger of itself and the factor.
-    void RaiseMultiplier(int factor);
+    void RaiseMultiplier(int factor) override;
     // Turns the collected list into flights, bursts, points, time and mana.
     void CollectGroup();
     // Every flying amount of mana: one step, drawn; credited at the end of its second stage.
@@ -212,7 +212,7 @@ public:
 
     // --- The level's counters that other parts of level play change. ---
     // Field bonuses fired since the last successful click.
-    void AddBonusInTurn() { ++bonusesInTurn_; }
+    void AddBonusInTurn() override { ++bonusesInTurn_; }
     int GetBonusesInTurn() const { return bonusesInTurn_; }
     int GetClickStreak() const { return clickStreak_; }
     // Potions in flight: while there are any, no visitor is served or failed.

@@ -15,7 +15,10 @@
 #include "platform/fiber.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
+#include "play/bonus.h"
 #include "play/element_factory.h"
+#include "play/refill_source.h"
+#include "play/respawner.h"
 #include "shell/hot_keys.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
@@ -168,7 +171,9 @@ int Game_Init() {
         CUR_SetVisible(true);
         CUR_SetNum("cursor_menu");
         RegisterElementCreators();
-        // The bonus creators follow the element creators here.
+        RegisterBonusCreators();
+        // The field refills from the level's respawners, which each level load fills.
+        RefillSource_Set(&Respawners_RefillSource());
         Step(g_gameSteps.loadOptions);
         if (g_gameSteps.registerScreens) g_gameSteps.registerScreens(g_modulManager);
         g_modulManager.PushRequest({ModulRequest::Create, g_gameSteps.firstScreen, 0});

@@ -18,6 +18,8 @@ constexpr const char* kTexts = "TEXTS";
 constexpr const char* kButtons = "BUTTONS";
 constexpr const char* kChecks = "CHECKS";
 constexpr const char* kSliders = "SLIDERS";
+constexpr const char* kLists = "LISTS";
+constexpr const char* kEdits = "EDITS";
 constexpr const char* kColorSuffix = "_color";
 constexpr int kDisabledAlpha = 127;
 constexpr int kNoOrigin = -1000;  // placed on the screen itself
@@ -362,3 +364,36 @@ bool TGuiSlider::Update() {
 void TGuiSlider::SetPos(float x, float y) { slider_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
 
 void TGuiSlider::Draw(float x, float y, float, float, float) { DrawEngineControl(slider_, IsEnabled(), x, y); }
+
+// ---- TGuiList
+
+TGuiList::TGuiList(const std::string& localName) : TGuiControl(0, 0) {
+    list_.Init(localName.c_str(), kGuiNoWindow, kNoOrigin, kNoOrigin);
+    ReadLocalDescription(*this, kLists, localName);
+}
+
+bool TGuiList::Update() {
+    list_.Update();
+    PlayEventSounds(list_.IsCoverBegin(), list_.IsPressBegin());
+    return list_.IsCovered();
+}
+
+void TGuiList::SetPos(float x, float y) { list_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
+
+void TGuiList::Draw(float x, float y, float, float, float) { DrawEngineControl(list_, IsEnabled(), x, y); }
+
+// ---- TGuiEdit
+
+TGuiEdit::TGuiEdit(const std::string& localName) : TGuiControl(0, 0) {
+    edit_.Init(localName.c_str(), kGuiNoWindow, kNoOrigin, kNoOrigin);
+    ReadLocalDescription(*this, kEdits, localName);
+}
+
+bool TGuiEdit::Update() {
+    edit_.Update();
+    return edit_.IsCovered();
+}
+
+void TGuiEdit::SetPos(float x, float y) { edit_.SetPos(static_cast<int>(x), static_cast<int>(y)); }
+
+void TGuiEdit::Draw(float x, float y, float, float, float) { DrawEngineControl(edit_, IsEnabled(), x, y); }

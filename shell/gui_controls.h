@@ -10,6 +10,8 @@
 
 #include "engine/gui_button.h"
 #include "engine/gui_check.h"
+#include "engine/gui_edit.h"
+#include "engine/gui_list.h"
 #include "engine/gui_slider.h"
 #include "shell/gui_control.h"
 
@@ -71,6 +73,66 @@ public:
 
 private:
     KGuiCheck check_;
+};
+
+// The engine's text edit, without sounds: its click is the click that started editing. Windows
+// that ask for a name start and stop editing, read and write the text through GetEdit.
+class TGuiEdit : public TGuiControl {
+public:
+    explicit TGuiEdit(const std::string& localName);
+
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override { edit_.SetAnchorLeftTop(); }
+    void SetAnchorCenter() override { edit_.SetAnchorCenter(); }
+    bool IsCoverBegin() override { return edit_.IsCoverBegin(); }
+    bool IsCoverEnd() override { return edit_.IsCoverEnd(); }
+    bool IsPressBegin() override { return edit_.IsPressBegin(); }
+    bool IsClicked() override { return edit_.IsClicked(); }
+    bool IsCovered() override { return edit_.IsCovered(); }
+    void Reset() override {}
+    float GetX() const override { return static_cast<float>(edit_.GetLocalX()); }
+    float GetY() const override { return static_cast<float>(edit_.GetLocalY()); }
+    // Disabled, it tints everything it draws through the colour stack.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { edit_.SetColor(a, r, g, b); }
+
+    KGuiEdit& GetEdit() { return edit_; }
+
+private:
+    KGuiEdit edit_;
+};
+
+// The engine's list: its events are either arrow's, its click a change of the selection; the
+// options window reads and sets the selected item through GetList.
+class TGuiList : public TGuiControl {
+public:
+    explicit TGuiList(const std::string& localName);
+
+    // Cover sound at cover begin, click sound at press begin, of either arrow.
+    bool Update() override;
+    void SetPos(float x, float y) override;
+    void SetAnchorLeftTop() override { list_.SetAnchorLeftTop(); }
+    void SetAnchorCenter() override { list_.SetAnchorCenter(); }
+    bool IsCoverBegin() override { return list_.IsCoverBegin(); }
+    bool IsCoverEnd() override { return list_.IsCoverEnd(); }
+    bool IsPressBegin() override { return list_.IsPressBegin(); }
+    bool IsClicked() override { return list_.IsClicked(); }
+    bool IsCovered() override { return list_.IsCovered(); }
+    void Reset() override {}
+    float GetX() const override { return static_cast<float>(list_.GetLocalX()); }
+    float GetY() const override { return static_cast<float>(list_.GetLocalY()); }
+    // Disabled, it tints everything it draws through the colour stack.
+    void Draw(float x, float y, float angle, float hscale, float vscale) override;
+    void ApplyColor(int a, int r, int g, int b) override { list_.SetColor(a, r, g, b); }
+    // The engine list's visible flag.
+    virtual void SetShown(bool shown) { list_.SetShown(shown); }
+    virtual bool IsShown() const { return list_.IsShown(); }
+
+    KGuiList& GetList() { return list_; }
+
+private:
+    KGuiList list_;
 };
 
 // The engine's slider: its press is the drag's start, its click the drag's end (the value is

@@ -78,6 +78,22 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
         for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
             EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
     }
+    std::set<std::string> edits = Keys(L, "gui", "EDITS");
+    EXPECT_FALSE(edits.empty());
+    for (const auto& name : edits) {
+        const GuiEditSd* sd = GUI_FindEditSd(name.c_str());
+        ASSERT_NE(sd, nullptr) << name;
+        for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
+            EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
+    }
+    std::set<std::string> lists = Keys(L, "gui", "LISTS");
+    EXPECT_FALSE(lists.empty());
+    for (const auto& name : lists) {
+        const GuiListSd* sd = GUI_FindListSd(name.c_str());
+        ASSERT_NE(sd, nullptr) << name;
+        for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
+            EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
+    }
     std::set<std::string> sliders = Keys(L, "gui", "SLIDERS");
     EXPECT_FALSE(sliders.empty());
     for (const auto& name : sliders) {

@@ -17,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/timing.h"
 #include "engine/video.h"
+#include "engine/window.h"
 #include "platform/recording_hge.h"
 #include "tests/support/engine_data.h"
 
@@ -199,9 +200,12 @@ TEST_F(ButtonTest, PressAndReleaseOverTheButton) {
     EXPECT_EQ(look.sprite, "normal");
     EXPECT_EQ(look.font, "hover");
 
+    WIN_SetPressTaken(false);
     Step(button, kInsideX, kInsideY, true);
     EXPECT_FALSE(button.IsCoverBegin());  // events last one frame
     EXPECT_TRUE(button.IsPressBegin());
+    EXPECT_TRUE(WIN_IsPressTaken());  // no window under it starts a drag
+    WIN_SetPressTaken(false);
     EXPECT_FALSE(button.IsReleased());
     look = Draw(button);
     EXPECT_EQ(look.sprite, "pressed");

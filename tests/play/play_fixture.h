@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -269,6 +270,13 @@ public:
     std::vector<std::pair<std::unique_ptr<TFxEffect>, std::unique_ptr<TSprite>>> actions;
     std::vector<Particles> particles;
     CellPos anchors[kTipAnchorCount];
+    int bonusesInTurn = 0;
+    int multiplier = 1;
+    struct CoinFlight {
+        float x, y;
+        int n;
+    };
+    std::vector<CoinFlight> coinFlights;
 
     RecordingHost() {
         for (auto& a : anchors) a = {kTipAnchorNone, kTipAnchorNone};
@@ -279,6 +287,9 @@ public:
     }
     void AddParticles(const std::string& name, int x, int y) override { particles.push_back({name, x, y}); }
     CellPos& TipAnchorCell(TipAnchor which) override { return anchors[which]; }
+    void AddBonusInTurn() override { ++bonusesInTurn; }
+    void RaiseMultiplier(int factor) override { multiplier = std::max(multiplier, factor); }
+    void CoinFly(float x, float y, int n) override { coinFlights.push_back({x, y, n}); }
 
     int ParticlesNamed(const std::string& name) const {
         int n = 0;

@@ -30,6 +30,7 @@
 #include "platform/recording_hge.h"
 #include "platform/recording_sound.h"
 #include "platform/sound_service.h"
+#include "play/bonus.h"
 #include "play/collect_effects.h"
 #include "play/element_factory.h"
 #include "play/game_field.h"
@@ -110,6 +111,7 @@ protected:
         g_gameLua.Open();
         g_gameLua.DoFile("k_gamedata.lua");
         RegisterElementCreators();
+        RegisterBonusCreators();
         RefillSource_Set(nullptr);
         std::srand(11);
 

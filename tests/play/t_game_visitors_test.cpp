@@ -26,6 +26,7 @@ function load_level(n)
   L.music, L.target_mana = "music", 1000
   L.x_size, L.y_size, L.max_obstacles = 3, 3, 0
   L.gamefield_pos, L.background = { 0, 0 }, {}
+  L.element_respawner, L.bonus_respawner = { {}, {}, {}, {} }, { {}, {}, {}, {} }
 end
 )";
 

@@ -50,6 +50,9 @@ gui = {
   CHECKS = { std = { 55, 0, 55, 0, 55, 0, 1000, 1000, 1000, 1000, 1, 1, 0, 0, 50, 20, 2,
                      "normal", "normal", "normal", "normal" } },
   SLIDERS = { std = { 1000, 1000, 1, 0, 0, 20, 10, 0, 0, 100, "normal", "box" } },
+  EDITS = { std = { 1, 4, 2, 4, 2, 4, 2, 0, 1, 1000, 1000, 1, 0, 0, 50, 20, "normal", "box" } },
+  LISTS = { std = { 60, 10, 0, 0, 100, 0, 0, 0, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1, 1, 1, 1,
+                    0, 0, 20, 10, 100, 0, 20, 10, "box", "box", "box", "box", "normal" } },
   IMAGES = {
     plain  = { x = 100, y = 50, rot = 0, hscale = 2, vscale = 3, visibility = true,
                color = {128, 10, 20, 30}, sprite = "box" },
@@ -68,6 +71,10 @@ gui_ld = { BUTTONS = {
   box = { "std", 100, 100, 1, "A", "f", "f", "f", true, true, sound_on_cover = "hum", sound_on_click = "click" },
 }, SLIDERS = {
   volume = { "std", 100, 100, 1, 0, 11, 5, true, sound_on_click = "click" },
+}, EDITS = {
+  name = { "std", 100, 100, 1, "A%s", "f", "f", "f", 200, 0, true, sound_on_cover = "hum", sound_on_click = "click" },
+}, LISTS = {
+  speed = { "std", 100, 100, 1, "f", 2, 0, true, "A", "s" },
 } }
 sounds = { SOUNDS = { hum = { "hum.wav", 0, false, 100 }, click = { "click.wav", 0, false, 100 } } }
 )";
@@ -578,6 +585,70 @@ TEST_F(GuiControlsTest, ASlidersShownFlagIsTheEngineSlidersVisibleFlag) {
     ASSERT_EQ(QuadsOf("normal.png").size(), 2u);  // the track and its filled part
     EXPECT_EQ(QuadsOf("atlas.png")[0].v[0].col >> 24, 127u) << "the knob inside the tint too";
     EXPECT_EQ(ColorStack_Depth(), 0);
+}
+
+// ---- TGuiList
+
+TEST_F(GuiControlsTest, AListsClickIsAChangeOfTheSelection) {
+    TGuiList speed("speed");
+    EXPECT_FLOAT_EQ(speed.GetX(), 100);
+    Step(speed, 300, 300, false);
+    Step(speed, 205, 105, false);  // the right arrow
+    EXPECT_TRUE(speed.IsCoverBegin());
+    Step(speed, 205, 105, true);
+    EXPECT_TRUE(speed.IsPressBegin());
+    Step(speed, 205, 105, false);
+    EXPECT_TRUE(speed.IsClicked());
+    EXPECT_EQ(speed.GetList().GetIndex(), 1);
+    Step(speed, 205, 105, false);
+    EXPECT_FALSE(speed.IsClicked());
+}
+
+TEST_F(GuiControlsTest, AHiddenListDrawsNothingAndADisabledOneIsTinted) {
+    TGuiList speed("speed");
+    speed.SetShown(false);
+    EXPECT_FALSE(speed.IsShown());
+    RenderOwn(speed);
+    EXPECT_TRUE(hge_.quads.empty());
+    speed.SetShown(true);
+    speed.SetEnabled(false);
+    RenderOwn(speed);
+    ASSERT_EQ(QuadsOf("glyphs.png").size(), 1u);
+    EXPECT_EQ(QuadsOf("glyphs.png")[0].v[0].col >> 24, 127u);
+    EXPECT_EQ(QuadsOf("atlas.png")[1].v[0].col >> 24, 127u);
+    EXPECT_EQ(ColorStack_Depth(), 0);
+}
+
+// ---- TGuiEdit
+
+TEST_F(GuiControlsTest, AnEditsClickStartsEditingWithoutSounds) {
+    auto sound = std::make_unique<RecordingSound>();
+    SetSoundFactory([&sound] { return sound.get(); });
+    ASSERT_EQ(SND_Init(), 1);
+    SND_LoadAll(SND_SAMPLE);
+    TGuiEdit name("name");
+    EXPECT_FLOAT_EQ(name.GetX(), 100);
+    EXPECT_EQ(name.GetEdit().GetText(), "A%s");
+    Step(name, 300, 300, false);
+    Step(name, 120, 110, false);
+    EXPECT_TRUE(name.IsCoverBegin());
+    Step(name, 120, 110, true);
+    EXPECT_TRUE(name.IsPressBegin());
+    Step(name, 120, 110, false);
+    EXPECT_TRUE(name.IsClicked());
+    EXPECT_TRUE(name.GetEdit().IsActive());
+    for (const std::string& e : sound->events) EXPECT_NE(e.rfind("start ", 0), 0u) << e;
+    SND_Destroy();
+}
+
+TEST_F(GuiControlsTest, ADisabledEditTintsItsTextInsideOnePushAndPop) {
+    TGuiEdit name("name");
+    name.SetEnabled(false);
+    RenderOwn(name);
+    EXPECT_EQ(ColorStack_Depth(), 0);
+    std::vector<hgeQuad> glyphs = QuadsOf("glyphs.png");
+    ASSERT_EQ(glyphs.size(), 3u) << "the text as it stands: A, % and s";
+    EXPECT_EQ(glyphs[0].v[0].col >> 24, 127u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -117,6 +118,35 @@ TEST_F(MediaGeneratorTest, SheetFramesFillTheirOwnCells) {
     SDL_FreeSurface(c);
 }
 
+TEST_F(MediaGeneratorTest, TextIsDrawnWithItsInkCentredWhereTheLayerSays) {
+    Manifest(R"(MEDIA = { { kind = "picture", name = "label", w = 60, h = 20, layers = {
+      { "text", text = "x2", size = 14, fill = "#ff0000", cx = 0.25 },
+    } } })");
+    Result r = Run();
+    ASSERT_EQ(r.code, 0) << r.output;
+    SDL_Surface* s = IMG_Load(Out("media/label.png").c_str());
+    ASSERT_NE(s, nullptr) << IMG_GetError();
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    ASSERT_NE(c, nullptr);
+    int left = c->w, right = -1, top = c->h, bottom = -1;
+    for (int y = 0; y < c->h; ++y)
+        for (int x = 0; x < c->w; ++x) {
+            const uint8_t* p = static_cast<const uint8_t*>(c->pixels) + y * c->pitch + x * 4;
+            if (p[3] < 128) continue;
+            EXPECT_GT(p[0], 200) << "red ink";
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    SDL_FreeSurface(c);
+    ASSERT_GE(right, 0) << "some ink";
+    EXPECT_NEAR((left + right) / 2.0, 15, 1.5);
+    EXPECT_NEAR((top + bottom) / 2.0, 10, 1.5);
+    EXPECT_GT(right - left, 8) << "two glyphs";
+}
+
 TEST_F(MediaGeneratorTest, RefusesABrokenManifest) {
     struct Case {
         const char* manifest;
@@ -134,6 +164,8 @@ TEST_F(MediaGeneratorTest, RefusesABrokenManifest) {
         {R"(MEDIA = { { kind = "music", name = "a", bpm = 100, bars = 1, tracks = { { "kazoo", notes = "C4" } } } })",
          "unknown instrument \"kazoo\""},
         {R"(MEDIA = { { kind = "font", name = "a", face = "NoSuchFace.ttf" } })", "can't open font"},
+        {R"(MEDIA = { { kind = "picture", name = "a", w = 8, h = 8, layers = { { "text", text = "1", face = "NoSuchFace.ttf" } } } })",
+         "can't open font"},
         {R"(MEDIA = { { kind = "sound", name = "a", voices = { { "sine" } } }, { kind = "sound", name = "a", voices = { { "sine" } } } })",
          "two entries are named \"a\""},
         {"MEDIA = {", "manifest:"},

@@ -72,19 +72,19 @@ void Make(const Entry& e, const Paths& paths) {
     fs::path part = out;
     part += ".part";
     if (e.kind == "picture") {
-        MakePicture(e.spec, part.string());
+        MakePicture(e.desc, part.string());
     } else if (e.kind == "font") {
         fs::path frag = paths.work / e.fragment;
         fs::path fragPart = frag;
         fragPart += ".part";
-        MakeFont(e.name, e.spec, part.string(), fragPart.string(), e.file);
+        MakeFont(e.name, e.desc, part.string(), fragPart.string(), e.file);
         fs::rename(fragPart, frag);
     } else if (e.kind == "sound") {
-        MakeSound(e.spec, part.string());
+        MakeSound(e.desc, part.string());
     } else if (e.kind == "music") {
-        MakeMusic(e.spec, part.string());
+        MakeMusic(e.desc, part.string());
     }
-    e.spec.CheckAllUsed(e.name);
+    e.desc.CheckAllUsed(e.name);
     fs::rename(part, out);
 }
 
@@ -120,7 +120,7 @@ std::string IndexFile(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         text += "  { name = \"" + e.name + "\", kind = \"" + e.kind + "\", file = \"" + e.file + "\"";
         if (e.kind == "picture") {
-            SheetGeometry g = PictureGeometry(e.spec);
+            SheetGeometry g = PictureGeometry(e.desc);
             text += ", w = " + std::to_string(g.cellW) + ", h = " + std::to_string(g.cellH) +
                     ", frames = " + std::to_string(g.frames) + ", cols = " + std::to_string(g.cols);
         }
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> hashes;
         std::vector<size_t> todo;
         for (size_t i = 0; i < entries.size(); ++i) {
-            hashes.push_back(Hex(Fnv(entries[i].kind + "\n" + entries[i].spec.Canonical(), self)));
+            hashes.push_back(Hex(Fnv(entries[i].kind + "\n" + entries[i].desc.Canonical(), self)));
             if (!UpToDate(entries[i], paths, hashes[i])) todo.push_back(i);
         }
         std::atomic<size_t> next{0};

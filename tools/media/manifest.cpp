@@ -39,12 +39,12 @@ std::vector<Entry> LoadManifest(const std::string& path) {
     std::vector<Entry> entries;
     std::set<std::string> names;
     for (size_t i = 0; i < all.Size(); ++i) {
-        const Value& spec = all[i];
+        const Value& desc = all[i];
         std::string where = "MEDIA[" + std::to_string(i + 1) + "]";
-        if (!spec.IsTable()) throw MediaError(where + " is not a table");
+        if (!desc.IsTable()) throw MediaError(where + " is not a table");
         Entry e;
-        e.name = spec.Str("name", "");
-        e.kind = spec.Str("kind", "");
+        e.name = desc.Str("name", "");
+        e.kind = desc.Str("kind", "");
         if (!ValidName(e.name)) throw MediaError(where + ": name \"" + e.name + "\" must be lower-case letters, digits and _");
         if (!names.insert(e.name).second) throw MediaError("two entries are named \"" + e.name + "\"");
         if (e.kind == "picture") {
@@ -59,7 +59,7 @@ std::vector<Entry> LoadManifest(const std::string& path) {
         } else {
             throw MediaError(e.name + ": unknown kind \"" + e.kind + "\" (picture, font, sound or music)");
         }
-        e.spec = spec;
+        e.desc = desc;
         entries.push_back(std::move(e));
     }
     return entries;

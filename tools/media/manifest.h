@@ -12,7 +12,7 @@ namespace media {
 
 struct Entry {
     std::string name, kind;
-    Value spec;
+    Value desc;
     std::string file;      // main output, relative to the data folder
     std::string fragment;  // fonts only: glyph data, relative to the work folder
 };

@@ -32,6 +32,7 @@ void RecipeGroup(cairo_t* cr, const Box& box, const Value& layer);
 void RecipeVignette(cairo_t* cr, const Box& box, const Value& layer);
 void RecipeStars(cairo_t* cr, const Box& box, const Value& layer);
 void RecipeRays(cairo_t* cr, const Box& box, const Value& layer);
+void RecipeText(cairo_t* cr, const Box& box, const Value& layer);
 
 // Illustrated objects.
 void RecipeGem(cairo_t* cr, const Box& box, const Value& layer);
