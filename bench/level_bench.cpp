@@ -49,6 +49,7 @@ bool OpenGame(RecordingHge* hge, int day) {
         home = folder;
     }
     ::setenv("HOME", home.c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     if (::chdir(GLIMMER_DATA_DIR) != 0) return false;
@@ -96,6 +97,45 @@ void Collect(int frame) {
     game.CoinFly(ox + 300, oy + 200, 1);
 }
 
+// Seconds since this process started, from the kernel's record of its start.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string field;
+    for (int i = 0; i < 22 && stat >> field; ++i) {
+    }
+    std::ifstream uptimeFile("/proc/uptime");
+    double uptime = 0;
+    uptimeFile >> uptime;
+    double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return uptime - started;
+}
+
+// Opening the engine (data, media, fonts, sounds), the game's start-up and the frames until level
+// play has drawn once: what the player waits for. The first run, the first benchmark of the
+// program, also reports the time from the process's start, loader and all.
+void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
+    bool first = true;
+    for (auto _ : state) {
+        auto hge = std::make_unique<RecordingHge>();
+            if (!OpenGame(hge.get(), 1)) return state.SkipWithError("the game did not open");
+        int frames = 0;
+        // The frame in which level play first ran has drawn it.
+        while (frames < kStartFrameLimit && !g_modulManager.HasCurrent()) {
+            Frame(*hge);
+            ++frames;
+        }
+        if (first) {
+            state.counters["since_process_start_ms"] = SecondsSinceProcessStart() * 1000.0;
+            first = false;
+        }
+        state.PauseTiming();
+        CloseGame();
+        state.ResumeTiming();
+        if (frames >= kStartFrameLimit) return state.SkipWithError("level play never became current");
+    }
+}
+BENCHMARK(BM_StartUpToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void BM_LevelPlayFrame(benchmark::State& state) {
     auto hge = std::make_unique<RecordingHge>();
     if (!OpenGame(hge.get(), kLastDay)) return state.SkipWithError("the game did not open");
@@ -127,44 +167,6 @@ void BM_LevelPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelPlayFrame)->Unit(benchmark::kMicrosecond);
 
-// Seconds since this process started, from the kernel's record of its start.
-double SecondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string field;
-    for (int i = 0; i < 22 && stat >> field; ++i) {
-    }
-    std::ifstream uptimeFile("/proc/uptime");
-    double uptime = 0;
-    uptimeFile >> uptime;
-    double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-    return uptime - started;
-}
-
-// Opening the engine (data, media, fonts, sounds), the game's start-up and the frames until level
-// play has drawn once: what the player waits for. The first run also reports the time from the
-// process's start, loader and all.
-void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
-    bool first = true;
-    for (auto _ : state) {
-        auto hge = std::make_unique<RecordingHge>();
-            if (!OpenGame(hge.get(), 1)) return state.SkipWithError("the game did not open");
-        int frames = 0;
-        // The frame in which level play first ran has drawn it.
-        while (frames < kStartFrameLimit && !g_modulManager.HasCurrent()) {
-            Frame(*hge);
-            ++frames;
-        }
-        if (first) {
-            state.counters["since_process_start_ms"] = SecondsSinceProcessStart() * 1000.0;
-            first = false;
-        }
-        state.PauseTiming();
-        CloseGame();
-        state.ResumeTiming();
-        if (frames >= kStartFrameLimit) return state.SkipWithError("level play never became current");
-    }
-}
-BENCHMARK(BM_StartUpToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -1013,8 +1013,8 @@ do
     gui.TEXTS[name] = entry
     gui.TEXTS[name .. "_color"] = colour
   end
-  text("game_text_level", 18, 7, "font_hud", "", 1, NUMBER)
-  text("game_text_customer", 19, 36, "font_small", "", 1, CAPTION)
+  text("game_text_level", 30, 7, "font_hud", "", 1, NUMBER)
+  text("game_text_customer", 31, 36, "font_small", "", 1, CAPTION)
   text("game_text_text_current_mana", 190, 16, "font_small", "Mana", 2, CAPTION)
   text("game_text_current_mana", 190, 37, "font_hud", "0", 2, NUMBER)
   text("game_text_text_target_mana", 299, 16, "font_small", "Goal", 2, CAPTION)

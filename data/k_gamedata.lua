@@ -361,10 +361,11 @@ function getManaFromCollection(n, day)
   return math.floor(5 * n + 3 * (n - 3) * (n - 3))
 end
 
--- Combos pay a triangle: 2 -> 10, 3 -> 30, 4 -> 60, 6 -> 150, 8 -> 280.
+-- Each click of a combo pays 8 more than the one before: 2 -> 8, 3 -> 16, 5 -> 32, 9 -> 64. A
+-- long combo about doubles what its clicks pay, which the last days' targets count on.
 function getManaFromCombo(c, day)
   if c < 2 then return 0 end
-  return math.floor(5 * c * (c - 1))
+  return math.floor(8 * (c - 1))
 end
 
 -- Patience for a collection: a quarter second per element beyond two on the first day, a little
@@ -570,7 +571,10 @@ do
     L.accumulated_bonuses = spells(day)
 
     L.music = "music_level"
-    local target = (250 + 15 * (day - 1) * (day - 1)) * (1 + 0.15 * difficulty)
+    -- The target outgrows what the day's plain collections and device payments bring from the
+    -- fourth week on; a won game plays again with targets 15 % higher for each win.
+    local d = day - 1
+    local target = (250 + 12 * d * d + 0.3 * d * d * d) * (1 + 0.15 * difficulty)
     L.target_mana = math.floor(target / 10 + 0.5) * 10
     return n
   end

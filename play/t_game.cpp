@@ -445,6 +445,10 @@ void T_Game::OnIngameResult(int result, void* /*data*/) {
     leaveFadeStarted_ = StartFade(true, "screen_out");
 }
 
+void T_Game::RestoreTargetCursor() {
+    if (CollectedBonusManager::IsArmed()) CUR_SetNum("cursor_bonus");
+}
+
 void T_Game::OnFocusLost() {
     if (IsDialogOpen()) return;
     Profiles_GetActive()->return_module = kScreenGame;

@@ -303,7 +303,7 @@ protected:
     // Makes the exit question the open dialog's modal child; false when there is none to attach.
     virtual bool AttachExitQuestion();
     // A collected bonus armed for targeting wants its cursor back after the menu.
-    virtual void RestoreTargetCursor() {}
+    virtual void RestoreTargetCursor();
 
     // --- Context tips: whether tip n is due, and showing it at a point (-10000: its own) as the
     // open dialog. No tips yet: none is ever due. ---

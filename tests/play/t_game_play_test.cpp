@@ -244,6 +244,18 @@ TEST_F(LevelPlayTest, AGroupOfThreeIsCollectedAndAGroupOfTwoIsNot) {
     EXPECT_EQ(Profiles_GetActive()->elements_collected, 3);
 }
 
+TEST_F(LevelPlayTest, AGroupHeldBackByItsLocksIsNotScored) {
+    Open();
+    Board({"000", "121"});
+    for (int x = 0; x < 3; ++x) GameField::CellAt(x, 0).SetBonus(CreateBonus(3, 2), x, 0);
+    Sounds();
+    Click(0, 0);
+    EXPECT_EQ(game->GetComboCounter(), 1) << "a group of three counts as the click's move";
+    EXPECT_FALSE(GameField::CellAt(0, 0).IsEmpty());
+    EXPECT_TRUE(game->GetManaFx().empty());
+    for (const std::string& name : Sounds()) EXPECT_NE(name.rfind("elements_", 0), 0u) << name;
+}
+
 TEST_F(LevelPlayTest, APointerJustLeftOfTheFieldIsNotOverItsFirstColumn) {
     Open();
     Board({"000", "111"});
