@@ -936,6 +936,247 @@ do
   O.bonus_coin_disappear = once(450, "burst_3")
 end
 
+-- Level play: the HUD, the field's board and the effects of collecting -------------------------
+-- The HUD bar across the top (0..610 x 0..60), the potion bar along the bottom (0..610 x
+-- 550..600) and the counter column on the right (610..800); the field's cells lie inside
+-- 5..605 x 66..546. The game data's `game` table names the pictures and the points used here.
+do
+  for name in pairs({ hud_top = 1, hud_bottom = 1, hud_column = 1, hud_leaves = 1, cell_tiles = 1,
+                      hud_gem = 1, emerald_sparks = 1, free_elements_ring = 1, button_hud = 1,
+                      potion_button_1 = 1, potion_button_2 = 1, potion_button_3 = 1,
+                      potion_button_1_off = 1, potion_button_2_off = 1, potion_button_3_off = 1 }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+
+  local TOP_LEFT, CENTRE = -1000, -1001
+  local GLOW = 1  -- colour multiply, alpha added
+  local function sprite(texture, x, y, w, h, hot, opts)
+    opts = opts or {}
+    return { texture, x, y, w, h, opts.frames or 1, opts.counter or "", opts.blend or 0,
+             opts.draw_x or 0, opts.draw_y or 0, "", hot, hot }
+  end
+
+  SPRITES.bg_shop = sprite("bg_shop", 0, 0, 800, 600, TOP_LEFT)
+  SPRITES.hud_top = sprite("hud_top", 0, 0, 610, 60, TOP_LEFT)
+  SPRITES.hud_bottom = sprite("hud_bottom", 0, 0, 610, 50, TOP_LEFT)
+  SPRITES.hud_column = sprite("hud_column", 0, 0, 190, 600, TOP_LEFT)
+  SPRITES.hud_leaves_left = sprite("hud_leaves", 0, 0, 48, 48, TOP_LEFT)
+  SPRITES.hud_leaves_right = sprite("hud_leaves", 96, 0, 48, 48, TOP_LEFT)
+  SPRITES.cell_tile_1 = sprite("cell_tiles", 0, 0, 40, 40, TOP_LEFT)
+  SPRITES.cell_tile_2 = sprite("cell_tiles", 40, 0, 40, 40, TOP_LEFT)
+  -- The gem counter on the HUD bar; its glint runs once when gems arrive (hud_gem_glint).
+  SPRITES.game_interface_coin = sprite("hud_gem", 0, 0, 32, 32, CENTRE,
+                                       { frames = 8, counter = "hud_gem_glint", draw_x = 456, draw_y = 30 })
+  for k = 0, 2 do SPRITES["emerald_spark_" .. k] = sprite("emerald_sparks", 24 * k, 0, 24, 24, CENTRE, { blend = GLOW }) end
+  SPRITES.free_elements_collected_effect = sprite("free_elements_ring", 0, 0, 64, 64, CENTRE, { blend = GLOW })
+  -- The gem that flies to the counter (the coin bonus's own picture, where that is described,
+  -- is kept).
+  if not SPRITES.bonus_coin then SPRITES.bonus_coin = sprite("hud_gem", 0, 0, 32, 32, CENTRE) end
+  -- Potions: the flying ones, the buttons' sheets and the empty sockets' pictures.
+  local POTION_X = { 40, 100, 160 }
+  for n = 1, 3 do
+    SPRITES["potion_" .. n] = sprite("potions", 48 * (n - 1), 0, 48, 48, CENTRE)
+    SPRITES["button_potion_" .. n] = sprite("potion_button_" .. n, 0, 0, 48, 48, 0, { frames = 4 })
+    SPRITES["button_potion_" .. n .. "_pressed"] = sprite("potion_button_" .. n, 0, 48, 48, 48, 0, { frames = 2 })
+    SPRITES["button_potion_" .. n .. "_disabled"] = sprite("potion_button_" .. n .. "_off", 0, 0, 48, 48, TOP_LEFT,
+                                                           { draw_x = POTION_X[n] - 24, draw_y = 551 })
+  end
+  SPRITES.button_hud = sprite("button_hud", 0, 0, 84, 36, 0, { frames = 4 })
+  SPRITES.button_hud_pressed = sprite("button_hud", 0, 36, 84, 36, 0, { frames = 2 })
+  -- The spell panel's click area: nothing to see, the panel draws itself.
+  SPRITES.button_bonus_panel = { "", 44, 44, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255 }
+
+  -- Controls: the potion buttons, the menu button and the spell panel's click area.
+  for n = 1, 3 do
+    gui.BUTTONS["button_potion_" .. n] = { 24, 24, 24, 24, 24, 25, 60, 40, 40, 40, 4, 2, 4, 4, 40, 40,
+                                           "button_potion_" .. n, "button_potion_" .. n .. "_pressed" }
+    gui_ld.BUTTONS["button_bonus_" .. (n + 3)] = { "button_potion_" .. n, POTION_X[n], 575, 0, "",
+                                                   "font_small", "font_small", "font_small", true,
+                                                   sound_on_click = "click" }
+  end
+  gui.BUTTONS.button_hud = { 42, 18, 42, 18, 43, 19, 60, 40, 40, 40, 4, 2, 3, 3, 78, 30,
+                             "button_hud", "button_hud_pressed" }
+  gui_ld.BUTTONS.game_button_menu = { "button_hud", 562, 30, 0, "Menu", "font_small", "font_small", "font_small",
+                                      true, sound_on_click = "click" }
+  gui.BUTTONS.button_bonus_panel = { 22, 22, 22, 22, 22, 22, 60, 40, 40, 40, 1, 1, 0, 0, 44, 44,
+                                     "button_bonus_panel", "button_bonus_panel" }
+  gui_ld.BUTTONS.button_bonus_1 = { "button_bonus_panel", 278, 575, 0, "", "font_small", "font_small",
+                                    "font_small", true }
+
+  -- Texts: { x, y, font, text, align (1 left-top, 2 centre), visible }, the colour beside each
+  -- under the name with "_color". The HUD's numbers sit in the insets of the bar.
+  gui.TEXTS = gui.TEXTS or {}
+  local CAPTION, NUMBER, INK = { 255, 255, 230, 160 }, { 255, 255, 242, 214 }, { 255, 255, 255, 255 }
+  local function text(name, x, y, font, words, align, colour, extra)
+    local entry = { x, y, font, words, align, 1 }
+    for k, v in pairs(extra or {}) do entry[k] = v end
+    gui.TEXTS[name] = entry
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  text("game_text_level", 18, 7, "font_hud", "", 1, NUMBER)
+  text("game_text_customer", 19, 36, "font_small", "", 1, CAPTION)
+  text("game_text_text_current_mana", 190, 16, "font_small", "Mana", 2, CAPTION)
+  text("game_text_current_mana", 190, 37, "font_hud", "0", 2, NUMBER)
+  text("game_text_text_target_mana", 299, 16, "font_small", "Goal", 2, CAPTION)
+  text("game_text_target_mana", 299, 37, "font_hud", "0", 2, NUMBER)
+  text("game_text_text_total_mana", 389, 16, "font_small", "Score", 2, CAPTION)
+  text("game_text_total_mana", 389, 37, "font_hud", "0", 2, NUMBER)
+  text("game_text_coins", 494, 31, "font_hud", "0", 2, NUMBER)
+  for n = 1, 3 do
+    text("game_text_potion_" .. n, POTION_X[n] + 17, 590, "font_small", "0", 2, INK,
+         { mat_present = true, mat_color = { 200, 36, 20, 40 } })
+  end
+  -- Texts moved by effects: drawn at the effect's point.
+  text("game_no_turn", 0, 0, "font_title", "No more moves!", 2, INK)
+  text("text_mana_gained", 0, 0, "font_hud", "", 2, INK)
+  text("text_combo", 0, 0, "font_title", "", 2, INK)
+  text("goal_reached", 0, 0, "font_title", "Goal reached!", 2, { 255, 200, 255, 170 })
+  text("coins_added", 0, 0, "font_hud", "", 2, { 255, 190, 255, 170 })
+
+  -- Effects. Times in ms.
+  -- The gem's glint: frames 1 to 7 once, then back to rest on frame 0.
+  FX.hud_gem_glint = { counter = { 0, 0, 0, 7, 0, 0, 1, 1, false, 60 } }
+  -- How often the patience warnings tick, and the idle flash wave and the sparks come.
+  FX.time_warning_1 = { stopflags = 1, lifetime = 1000 }
+  FX.time_warning_2 = { stopflags = 1, lifetime = 450 }
+  FX.flash_wave = { stopflags = 1, lifetime = 7000 }
+  FX.emerald_spark = { stopflags = 1, lifetime = 1300 }
+  -- A spark twinkles where it is started: swells, turns a little and fades.
+  FX.emerald_spark_line = {
+    stopflags = 1, lifetime = 700,
+    hscale = { type = 1, param = 0, data = { 0, 0.2, 0.2, 300, 1.0, 1.3, 700, 0.2, 0.2 } },
+    angle = { type = 1, param = 0, data = { 0, 0, 0, 700, 60, 150 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 200, 255, 255, 700, 0, 0 } },
+  }
+  -- The wobble of the group under the cursor; each of the four draws its own swing.
+  FX.area_hint = {
+    pos = { 0, 0, 0, 0 },
+    hscale = { type = 1, param = 0, period = 760, data = { 0, 1, 1, 380, 1.06, 1.1, 760, 1, 1 } },
+    angle = { type = 1, param = 0, period = 900, data = { 0, 0, 0, 225, -6, -3, 675, 3, 6, 900, 0, 0 } },
+  }
+  -- "No more moves" pops up over the field, stays, and fades as the field clears.
+  FX.game_no_turn = {
+    stopflags = 1, lifetime = 2200, pos = { 305, 300, 0, 0 },
+    hscale = { type = 1, param = 0, data = { 0, 0.5, 0.5, 250, 1.12, 1.12, 400, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 200, 255, 255, 1800, 255, 255, 2200, 0, 0 } },
+  }
+  -- An element flies from the field to the visitor's slot, shrinking to the slot's size.
+  FX.element_task_fly = {
+    stopflags = 2,
+    motion = { type = 1 },
+    velocity = { type = 1, param = 0, data = { 0, 250, 300, 500, 1100, 1100 } },
+    hscale = { type = 1, param = 1, data = { 0, 1.1, 1.1, 100, 0.8, 0.8 } },
+  }
+  -- An element nobody waits for swells and fades where it was.
+  FX.element_delete = {
+    stopflags = 1, lifetime = 320,
+    hscale = { type = 1, param = 0, data = { 0, 1, 1, 320, 1.5, 1.5 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 320, 0, 0 } },
+  }
+  -- Variants 1 to 3 by the size of the collection (getManaFxNumber).
+  local SIZE = { 0.9, 1.15, 1.45 }
+  for v = 1, 3 do
+    local s = SIZE[v]
+    FX["free_elements_collected_effect_" .. v] = {
+      stopflags = 1, lifetime = 420 + 80 * v,
+      hscale = { type = 1, param = 0, data = { 0, 0.3, 0.3, 420 + 80 * v, 1.3 * s, 1.3 * s } },
+      color_a = { type = 1, param = 0, data = { 0, 230, 230, 420 + 80 * v, 0, 0 } },
+    }
+    -- The mana gained: it pops up and rises a little where the group was...
+    FX["mana_fx_1_" .. v] = {
+      stopflags = 1, lifetime = 520,
+      motion = { type = 2, data = { type = 1, param = 0, data = { 0, 270, 270 } } },
+      velocity = { type = 1, param = 0, data = { 0, 70, 70, 520, 10, 10 } },
+      hscale = { type = 1, param = 0, data = { 0, 0.4, 0.4, 200, 1.2 * s, 1.2 * s, 520, s, s } },
+      color_a = { type = 1, param = 0, data = { 0, 0, 0, 150, 255, 255 } },
+    }
+    -- ...then flies up to the level's mana counter, where it is counted.
+    FX["mana_fx_2_" .. v] = {
+      stopflags = 2, pos = { 0, 0, 190, 37 },
+      motion = { type = 1 },
+      velocity = { type = 1, param = 0, data = { 0, 300, 300, 400, 1200, 1200 } },
+      hscale = { type = 1, param = 1, data = { 0, s, s, 100, 0.6, 0.6 } },
+      color_a = { type = 1, param = 1, data = { 0, 255, 255, 85, 255, 255, 100, 140, 140 } },
+    }
+  end
+  -- The combo text rises from the group, larger for longer combos.
+  for c = 2, 99 do
+    local s = math.min(0.9 + 0.08 * (c - 2), 1.5)
+    FX["combo_" .. c] = {
+      stopflags = 1, lifetime = 1100,
+      motion = { type = 2, data = { type = 1, param = 0, data = { 0, 270, 270 } } },
+      velocity = { type = 1, param = 0, data = { 0, 80, 80, 1100, 20, 20 } },
+      hscale = { type = 1, param = 0, data = { 0, 0.5, 0.5, 200, s + 0.25, s + 0.25, 400, s, s } },
+      color_a = { type = 1, param = 0, data = { 0, 255, 255, 800, 255, 255, 1100, 0, 0 } },
+    }
+  end
+  -- The goal reached: big over the field, with a bounce.
+  FX.goal_reached = {
+    stopflags = 1, lifetime = 2200, pos = { 305, 250, 0, 0 },
+    hscale = { type = 1, param = 0, data = { 0, 0.3, 0.3, 300, 1.25, 1.25, 500, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 200, 255, 255, 1700, 255, 255, 2200, 0, 0 } },
+  }
+  -- "+n" under the gem counter, rising into it.
+  FX.coins_added = {
+    stopflags = 1, lifetime = 900, pos = { 480, 82, 0, 0 },
+    motion = { type = 2, data = { type = 1, param = 0, data = { 0, 270, 270 } } },
+    velocity = { type = 1, param = 0, data = { 0, 40, 40 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 150, 255, 255, 650, 255, 255, 900, 0, 0 } },
+  }
+  -- A gem hops up and flies to the counter, (p1, p2) to (p3, p4).
+  FX.coin_fly = {
+    stopflags = 2,
+    motion = { type = 3, data = { start_path = { 0, -50 } } },
+    velocity = { type = 1, param = 0, data = { 0, 300, 300, 600, 900, 900 } },
+    hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 0.7, 0.7 } },
+  }
+  -- A potion swings up from its button and over to the visitor in the sphere.
+  FX.potion_fly = {
+    stopflags = 2,
+    motion = { type = 3, data = { start_path = { 140, -240 } } },
+    velocity = { type = 1, param = 0, data = { 0, 300, 300, 700, 950, 950 } },
+    angle = { type = 1, param = 1, data = { 0, 0, 0, 100, 30, 30 } },
+    hscale = { type = 1, param = 1, data = { 0, 1, 1, 40, 1.25, 1.25, 100, 0.6, 0.6 } },
+  }
+
+  -- Particle systems of level play.
+  ps.SOURCE_PS.glitter_green = { "particles/glitter.psi", "particle_4", 60, 1 }
+  local POTION_PARTICLE = { "particle_1", "particle_5", "particle_4" }  -- red, blue, green
+  for n = 1, 3 do
+    ps.SOURCE_PS["trail_potion_" .. n] = { "particles/trail.psi", POTION_PARTICLE[n], 60, 1 }
+    ps.SOURCE_PS["burst_potion_" .. n] = { "particles/burst.psi", POTION_PARTICLE[n], 60, 1 }
+    -- The train behind a flying potion (ended by its flight) and the splash at the visitor.
+    ps.ORIGINAL_PS["potion_" .. n .. "_train"] = { 0, 0, 0, 0, true, -1, 0, 0, 0, 0, "trail_potion_" .. n, 0, 0 }
+    ps.ORIGINAL_PS["potion_" .. n .. "_add"] = { 720, 125, 900, 0, true, -1, 0, 0, 0, 0,
+                                                "burst_potion_" .. n, 0, 0, "glitter", 0, 0 }
+  end
+  -- The goal reached, at the mana counter; gems arriving, at the gem counter; a gem's train.
+  ps.ORIGINAL_PS.target_reached = { 190, 37, 1300, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0, "glitter", 0, 0 }
+  ps.ORIGINAL_PS.coin_added = { 456, 30, 800, 0, true, -1, 0, 0, 0, 0, "glitter_green", 0, 0 }
+  ps.ORIGINAL_PS.bonus_coin_train = { 0, 0, 0, 0, true, 1, 4, 4, 2, 0, "glitter_green", 0, 0 }
+
+  -- Sounds.
+  local SOUND_VOLUME = { potion = 75, potion_add = 75, goal_reached = 85, bonus_emerald_add = 80,
+                         time_warning_1 = 60, time_warning_2 = 70 }
+  for c = 2, 8 do SOUND_VOLUME["combo_" .. c .. "x"] = 80 end
+  for v = 1, 4 do
+    SOUND_VOLUME["elements_fly_" .. v] = 60
+    SOUND_VOLUME["elements_del_" .. v] = 60
+  end
+  for name, volume in pairs(SOUND_VOLUME) do
+    sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
+  end
+
+  -- Texts of the HUD.
+  texts = texts or {}
+  texts.GAME = texts.GAME or {}
+  texts.GAME.visitor = "Visitor "
+  texts.GAME.visitor_sep = "/"
+  texts.GAME.week = "Day "
+  texts.GAME.combo = "Combo x"
+  texts.GAME.start_text = "Day %d\nGoal: %d mana"
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

@@ -4,10 +4,9 @@
 
 -- Level play -------------------------------------------------------------------------------------
 
-game = {
-  -- Where the field's background picture (a level's `background`) is drawn.
-  gamefield_screen_pos = { 0, 0 },
-}
+game = game or {}
+-- Where the field's background picture (a level's `background`) is drawn.
+game.gamefield_screen_pos = { 0, 0 }
 
 -- A landing sounds only when it follows the previous landing by less than this (ms): a field
 -- settling after a collection patters, one element dropping alone is quiet.
@@ -300,4 +299,312 @@ function respawners_for_level(n, difficulty, visitors)
     bonuses[v] = bonus_set(n, difficulty, v)
   end
   return elements, bonuses
+end
+
+-- Level play: the HUD, the play frame and the days ----------------------------------------------
+-- Read by the level controller. Screen layout: the HUD bar across the top of the left part
+-- (0..610 x 0..60), the field below it (cells inside 5..605 x 66..546, centred), the potion bar
+-- at the bottom (0..610 x 550..600) and the counter column on the right, whose pieces the
+-- visitors draw.
+
+-- The HUD frame and the ornaments drawn over it last (pictures: { image, x, y, angle, hscale,
+-- vscale }).
+game.interface = {
+  { image = "hud_column", x = 610, y = 0, angle = 0, hscale = 1, vscale = 1 },
+  { image = "hud_top", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 },
+  { image = "hud_bottom", x = 0, y = 550, angle = 0, hscale = 1, vscale = 1 },
+}
+game.interface_leafs = {
+  { image = "hud_leaves_left", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 },
+  { image = "hud_leaves_right", x = 562, y = 0, angle = 0, hscale = 1, vscale = 1 },
+  { image = "hud_leaves_left", x = 0, y = 600, angle = 0, hscale = 1, vscale = -1 },
+}
+-- The idle flash wave crosses the field at this speed (px per ms).
+game.flash_wave_speed = 0.6
+-- Where the decorative sparks twinkle: round the gem counter, { x1, y1, x2, y2 }.
+game.emerald_area = { 452, 14, 488, 46 }
+-- The level's mana in cream while below the target, in green from the target on: { a, r, g, b }.
+game.target_color_1 = { 255, 255, 242, 214 }
+game.target_color_2 = { 255, 150, 240, 120 }
+-- Pauses (ms): how long after the last move the field is checked for a move; how long the
+-- "no moves" text shows before the field is cleared, and before it is filled again; how long the
+-- highlight waits after a collection before the group under the cursor is lit anew.
+game.turn_check_pause = 1500
+game.no_turn_pause_1 = 1600
+game.no_turn_pause_2 = 600
+game.hint_check_pause = 120
+-- Where each potion leaves from (its button) and where gems fly to (the gem counter).
+game.potion_1_dxy = { 40, 575 }
+game.potion_2_dxy = { 100, 575 }
+game.potion_3_dxy = { 160, 575 }
+game.coin_interface_coords = { 470, 30 }
+
+-- After a collection the field waits this long (ms) before it falls, so that a quick second click
+-- makes a combo; the wait runs at this rate while the cursor rests on another collectable group.
+gamefield = {
+  delay_before_fall = 900,
+  slow_k_when_collect_possible = 0.5,
+}
+
+-- The patience warnings: below these shares (percent) of the visitor's patience the warning
+-- sounds play, the second one faster.
+time_warning_1 = 35
+time_warning_2 = 15
+
+-- Formulas. Every one answers an int. n counts collected elements (already times the mana
+-- multiplier where the caller says so), c is the combo (2 for the second click before a fall),
+-- day is the level.
+
+-- A group pays 5 a piece and more than that for its size: 3 -> 15, 4 -> 23, 6 -> 57, 10 -> 197.
+function getManaFromCollection(n, day)
+  if n < 3 then return math.floor(5 * n) end
+  return math.floor(5 * n + 3 * (n - 3) * (n - 3))
+end
+
+-- Combos pay a triangle: 2 -> 10, 3 -> 30, 4 -> 60, 6 -> 150, 8 -> 280.
+function getManaFromCombo(c, day)
+  if c < 2 then return 0 end
+  return math.floor(5 * c * (c - 1))
+end
+
+-- Patience for a collection: a quarter second per element beyond two on the first day, a little
+-- less each day after.
+function getTimeFromCollection(n, day)
+  if n < 3 then return 0 end
+  return math.floor((n - 2) * (300 - 6 * day))
+end
+
+-- A combo buys the visitor 0.4 s per click past the first.
+function getTimeFromCombo(c, day)
+  if c < 2 then return 0 end
+  return math.floor(400 * (c - 1))
+end
+
+-- The size of the effects of a collection: 1 up to 4 elements, 2 up to 8, 3 beyond.
+function getManaFxNumber(n)
+  if n <= 4 then return 1 end
+  if n <= 8 then return 2 end
+  return 3
+end
+
+-- Potion 1 gives back a quarter of the visitor's patience, potion 2 half, potion 3 all of it.
+local POTION_SHARE = { 25, 50, 100 }
+function getPotionTimeBonus(potion, max)
+  return math.floor(max * (POTION_SHARE[potion] or 0) / 100)
+end
+
+-- The days. level[n] is built by load_level(n) when the level starts; GAME_DIFFICULTY (0 for the
+-- first run, one more for each run won) raises the target and the obstacles. Besides the field
+-- (above) a day has:
+--   music                 the level's music
+--   target_mana           the mana needed to pass the day
+--   element_respawner[v]  the refill's lottery while visitor v is at the counter: entries
+--                         { item = { type = , a, b }, strategies = { { weight, min_duration,
+--                         max_duration }, ... } } (durations in new elements)
+--   bonus_respawner[v]    the same for the bonuses new elements carry: item { type = kind, param };
+--                         kind -1 is the share of no bonus
+--   accumulated_bonuses   the spells the day grants: { type, weight, upgrade_cost }
+-- Other sections add their own fields to level[n] (the visitors' tasks); load_level keeps them.
+--
+-- Five weeks of five days. Week 1 teaches the field and the first bonuses, week 2 brings boxes,
+-- week 3 stones and colour-bound boxes, weeks 4 and 5 shaped fields with everything at once. The
+-- targets rise faster than the visitors' wants, so the last days need combos and bonuses.
+level = level or {}
+do
+  local FIELD_LEFT, FIELD_TOP, COLUMNS, ROWS = 5, 66, 15, 12
+  local BASIC, BOX, STONE, BORDER = 0, 1, 2, 3
+  local NO_BONUS, COLOR_CHANGER, COLOR_DESTROYER, BOMB, LOCK, MULTIPLIER, COIN = -1, 0, 1, 2, 3, 4, 5
+
+  -- Field size by day: a small board at first, the whole 15 x 12 on the last day.
+  local SIZES = {
+    { 9, 8 }, { 9, 8 }, { 10, 8 }, { 10, 9 }, { 10, 9 },
+    { 11, 9 }, { 11, 9 }, { 11, 10 }, { 12, 10 }, { 12, 10 },
+    { 12, 10 }, { 13, 10 }, { 13, 10 }, { 13, 11 }, { 13, 11 },
+    { 13, 11 }, { 14, 11 }, { 14, 11 }, { 14, 11 }, { 14, 12 },
+    { 14, 12 }, { 15, 12 }, { 15, 12 }, { 15, 12 }, { 15, 12 },
+  }
+  -- The shape of each day's field: cells outside it hold borders.
+  local SHAPES = {
+    "plain", "plain", "plain", "corners", "plain",
+    "notch", "plain", "corners", "pillars", "plain",
+    "corners", "notch", "plain", "diamond", "pillars",
+    "corners", "steps", "notch", "diamond", "pillars",
+    "steps", "diamond", "corners", "pillars", "diamond",
+  }
+  local NO_SHAPE = {}
+
+  local function border_cells(shape, w, h)
+    local cells = {}
+    local function add(x, y) cells[#cells + 1] = { x, y } end
+    if shape == "corners" or shape == "diamond" then
+      local cut = shape == "diamond" and 3 or 2
+      for y = 0, cut - 1 do
+        for x = 0, cut - 1 - y do
+          add(x, y); add(w - 1 - x, y); add(x, h - 1 - y); add(w - 1 - x, h - 1 - y)
+        end
+      end
+    elseif shape == "notch" then
+      -- A bite out of the top edge: three cells and one under the middle.
+      local middle = math.floor(w / 2)
+      for x = middle - 1, middle + 1 do add(x, 0) end
+      add(middle, 1)
+    elseif shape == "pillars" then
+      -- Two pillars rising from the bottom split the lower field into three basins.
+      local a, b = math.floor(w / 3), w - 1 - math.floor(w / 3)
+      for y = h - 3, h - 1 do add(a, y); add(b, y) end
+    elseif shape == "steps" then
+      for y = 0, 2 do
+        for x = 0, 2 - y do add(x, y) end
+      end
+      for y = h - 3, h - 1 do
+        for x = w - 1 - (y - (h - 3)), w - 1 do add(x, y) end
+      end
+    end
+    return cells
+  end
+
+  -- The board under the elements: a tile per cell of the shape, checkered.
+  local function background(x0, y0, w, h, blocked)
+    local picture = { { image = "bg_shop", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 } }
+    for x = 0, w - 1 do
+      for y = 0, h - 1 do
+        if not blocked[x .. ":" .. y] then
+          local tile = (x + y) % 2 == 0 and "cell_tile_1" or "cell_tile_2"
+          picture[#picture + 1] = { image = tile, x = x0 + 40 * x, y = y0 + 40 * y, angle = 0, hscale = 1, vscale = 1 }
+        end
+      end
+    end
+    return picture
+  end
+
+  local function strategy(weight, min_duration, max_duration)
+    return { weight = weight, min_duration = min_duration, max_duration = max_duration }
+  end
+
+  -- The refill for visitor v: the six kinds, each now and then more frequent for a while (its own
+  -- rhythm), and the day's obstacles coming in waves.
+  local function element_set(day, week, v)
+    local set = {}
+    for kind = 0, 5 do
+      local calm = 24 + 4 * ((kind + v) % 4)
+      set[#set + 1] = { item = { type = BASIC, kind, 0 },
+                        strategies = { strategy(10, calm, calm + 12), strategy(15, 6, 12) } }
+    end
+    if week >= 2 then
+      -- Boxes of one to three hits; from week 3 some only break to a group of one colour.
+      local hits = math.min(1 + math.floor((day - 6) / 4), 3)
+      set[#set + 1] = { item = { type = BOX, -1, hits },
+                        strategies = { strategy(0, 30, 50), strategy(2 + week, 10, 20) } }
+      if week >= 3 then
+        set[#set + 1] = { item = { type = BOX, (v + day) % 6, 1 },
+                          strategies = { strategy(0, 40, 60), strategy(2, 8, 16) } }
+      end
+    end
+    if week >= 3 then
+      set[#set + 1] = { item = { type = STONE, 0, 0 },
+                        strategies = { strategy(0, 50, 80), strategy(week - 1, 6, 12) } }
+    end
+    return set
+  end
+
+  -- Bonuses by week: coin and multiplier first, then bomb and lock, then the colour bonuses.
+  local function bonus_set(day, week)
+    local set = {}
+    local function offer(kind, param, weight, first_day)
+      if day >= first_day then
+        set[#set + 1] = { item = { type = kind, param },
+                          strategies = { strategy(weight, 20, 40), strategy(0, 10, 20) } }
+      end
+    end
+    set[#set + 1] = { item = { type = NO_BONUS, 0 }, strategies = { strategy(200, 1000, 1001) } }
+    offer(COIN, 0, 3, 2)
+    offer(MULTIPLIER, 2, 3, 3)
+    offer(BOMB, 1, 3, 4)
+    offer(LOCK, 1 + math.floor(day / 10), 2 + week, 7)
+    offer(COLOR_CHANGER, 0, 2, 8)
+    offer(COLOR_DESTROYER, 0, 2, 12)
+    offer(MULTIPLIER, 3, 2, 16)
+    offer(BOMB, 2, 2, 19)
+    return set
+  end
+
+  local function spells(day)
+    local list = {}
+    local function grant(kind, weight, cost, first_day)
+      if day >= first_day then list[#list + 1] = { type = kind, weight = weight, upgrade_cost = cost } end
+    end
+    grant(0, 10, 40, 3)
+    grant(1, 8, 50, 6)
+    grant(2, 8, 50, 9)
+    grant(3, 6, 60, 13)
+    grant(4, 6, 60, 17)
+    grant(5, 5, 70, 21)
+    return list
+  end
+
+  -- Obstacles already on the board: boxes on the bottom row from week 2, stones from week 3.
+  local function obstacles(day, week, w, h, blocked, list)
+    local function put(x, y, type, a, b)
+      if x >= 0 and x < w and y >= 0 and y < h and not blocked[x .. ":" .. y] then
+        blocked[x .. ":" .. y] = true
+        list[#list + 1] = { x = x, y = y, type = type, a, b }
+      end
+    end
+    if week >= 2 then
+      local step = week >= 4 and 2 or 3
+      for x = 1, w - 2, step do put(x, h - 1, BOX, -1, math.min(week - 1, 3)) end
+    end
+    if week >= 3 then
+      put(math.floor(w / 2) - 2, h - 2, STONE, 0, 0)
+      put(math.floor(w / 2) + 1, h - 2, STONE, 0, 0)
+    end
+    if week >= 4 then
+      put(0, h - 2, BOX, day % 6, 2)
+      put(w - 1, h - 2, BOX, (day + 3) % 6, 2)
+    end
+  end
+
+  function load_level(n)
+    local difficulty = math.max(GAME_DIFFICULTY or 0, 0)
+    local day = math.min(math.max(n, 1), #SIZES)
+    local week = math.floor((day - 1) / 5) + 1
+    local w, h = SIZES[day][1], SIZES[day][2]
+    local x0 = FIELD_LEFT + (COLUMNS - w) * 20
+    local y0 = FIELD_TOP + (ROWS - h) * 20
+
+    local L = level[n] or {}
+    level[n] = L
+    L.x_size, L.y_size = w, h
+    L.gamefield_pos = { x0, y0 }
+
+    local blocked = {}
+    L.predefined_elements = {}
+    for _, cell in ipairs(border_cells(SHAPES[day] or "plain", w, h)) do
+      local x, y = cell[1], cell[2]
+      if not blocked[x .. ":" .. y] then
+        blocked[x .. ":" .. y] = true
+        L.predefined_elements[#L.predefined_elements + 1] = { x = x, y = y, type = BORDER, 0, 0 }
+      end
+    end
+    local board = {}
+    for key in pairs(blocked) do board[key] = true end
+    L.background = background(x0, y0, w, h, board)
+    obstacles(day, week, w, h, blocked, L.predefined_elements)
+    L.predefined_bonuses = {}
+    L.max_obstacles = (week >= 2 and 2 + 2 * (week - 1) or 0) + difficulty
+
+    -- One lottery pair per visitor of the day (and a few spare for a longer list of visitors).
+    local visitors = L.tasks and #L.tasks or 0
+    L.element_respawner, L.bonus_respawner = {}, {}
+    for v = 1, math.max(visitors, 12) do
+      L.element_respawner[v] = element_set(day, week, v)
+      L.bonus_respawner[v] = bonus_set(day, week)
+    end
+    L.accumulated_bonuses = spells(day)
+
+    L.music = "music_level"
+    local target = (250 + 15 * (day - 1) * (day - 1)) * (1 + 0.15 * difficulty)
+    L.target_mana = math.floor(target / 10 + 0.5) * 10
+    return n
+  end
 end

@@ -1005,4 +1005,236 @@ music "music_summary" {
   reverb = { size = 0.7, damp = 0.4, mix = 0.3 },
 }
 
+-- Level play: the HUD ---------------------------------------------------------------------------
+-- The HUD frames the field and leaves the shop visible behind it: a bar of counters across the
+-- top, the potion bar at the bottom, the counter column on the right. Dark plum plates with a gold
+-- trim, the numbers sitting in darker insets.
+
+-- An inset for a number: a darker rounded well with a soft lit lower edge.
+local function inset(x, y, w, h)
+  return { "group", x = x, y = y, w = w, h = h, layers = {
+    { "shape", shape = "rounded", radius = 9, fill = "#140a18e0", fill2 = "#2a1830e0",
+      outline = "#e8b84a70", outline_width = 1, shadow = false, glint = false },
+  } }
+end
+
+-- Across the top of the left part: the day and visitor, mana, goal, score, gems, the menu button.
+picture "hud_top" {
+  w = 610, h = 60,
+  layers = {
+    { "panel", fill = "#3a2040f0", fill2 = "#241428f0", border = P.wood, border_width = 5,
+      radius = 12, trim = "#e8b84a90", trim_inset = 3, shadow = false, margin = 1 },
+    inset(128, 7, 124, 46), inset(258, 7, 82, 46), inset(346, 7, 86, 46), inset(438, 7, 76, 46),
+  },
+}
+
+-- Along the bottom: three sockets for the potions and one for the spell.
+local function socket(cx)
+  return { "shape", shape = "circle", x = cx - 23, y = 2, w = 46, h = 46, fill = "#140a18d0",
+           fill2 = "#33203ad0", outline = "#e8b84a80", outline_width = 1.5, shadow = false }
+end
+picture "hud_bottom" {
+  w = 610, h = 50,
+  layers = {
+    { "panel", fill = "#3a2040f0", fill2 = "#241428f0", border = P.wood, border_width = 5,
+      radius = 12, trim = "#e8b84a90", trim_inset = 3, shadow = false, margin = 1 },
+    socket(40), socket(100), socket(160),
+    { "shape", shape = "hexagon", x = 256, y = 3, w = 44, h = 44, fill = "#140a18d0", fill2 = "#2a1830d0",
+      outline = "#e8b84a90", outline_width = 1.5, shadow = false },
+    { "stars", x = 330, y = 8, w = 270, h = 34, count = 14, seed = 11, color = "#ffe6a060", size = 1.5 },
+  },
+}
+
+-- The counter column: a tall wooden frame that the visitor, the patience gauge, the task slots
+-- and the shelf stand in.
+picture "hud_column" {
+  w = 190, h = 600,
+  layers = {
+    { "panel", fill = "#2e1a34d8", fill2 = "#1c1020e8", border = P.wood, border_width = 7,
+      radius = 14, trim = "#e8b84a90", trim_inset = 4, corners = P.teal_light, shadow = false, margin = 1 },
+  },
+}
+
+-- Sprigs over the HUD's corners: two leaves and a gold star bud.
+local function sprig(turn)
+  return {
+    { "shape", shape = "leaf", x = 6, y = 10, w = 26, h = 16, rotate = turn + 20, fill = "#6ac05a",
+      fill2 = "#2e6a2a", outline = "#1e4a1c", outline_width = 1, shadow = true },
+    { "shape", shape = "leaf", x = 16, y = 22, w = 24, h = 15, rotate = turn + 70, fill = "#5cb04c",
+      fill2 = "#2a5e26", outline = "#1e4a1c", outline_width = 1, shadow = true },
+    { "shape", shape = "star", points = 5, inner = 0.45, x = 4, y = 2, w = 18, h = 18, fill = P.gold_light,
+      fill2 = P.gold, outline = P.gold_dark, outline_width = 1, shadow = true, glint = true },
+  }
+end
+picture "hud_leaves" {
+  w = 48, h = 48,
+  frames = { sprig(0), sprig(180), sprig(90) },
+}
+
+-- The field's board: one translucent tile per cell, two shades in a checker.
+local function tile(fill, fill2)
+  return { { "shape", shape = "rounded", radius = 6, x = 1, y = 1, w = 38, h = 38, fill = fill, fill2 = fill2,
+             outline = "#ffe6a030", outline_width = 1, shadow = false } }
+end
+picture "cell_tiles" {
+  w = 40, h = 40,
+  frames = { tile("#1e1024b0", "#2a1830b8"), tile("#2c1a34a8", "#382240b0") },
+}
+
+-- The gem counter: a green cut gem, a glint crossing it once when gems arrive (frame 0 at rest).
+do
+  local frames = { { { "gem", shape = "cut_gem", color = P.green, inset = 0.08 } } }
+  for i = 1, 7 do
+    frames[#frames + 1] = {
+      { "gem", shape = "cut_gem", color = P.green, inset = 0.08 },
+      { "sparkle", color = "#ffffff", phase = i / 8, size = 0.8, x = 2 + 3 * i, y = 14 - i, w = 14, h = 14 },
+    }
+  end
+  picture "hud_gem" { w = 32, h = 32, frames = frames }
+end
+
+-- Sparks round the gem counter, and the gem that flies to it.
+picture "emerald_sparks" {
+  w = 24, h = 24,
+  frames = {
+    { { "sparkle", color = "#c8ffb0", phase = 0.5 } },
+    { { "sparkle", color = P.gold_light, phase = 0.3 } },
+    { { "sparkle", color = "#ffffff", phase = 0.7 } },
+  },
+}
+
+-- The burst where free elements go: a white ring, tinted with the element's colour.
+picture "free_elements_ring" {
+  w = 64, h = 64,
+  layers = {
+    { "radial", stops = { { 0, "#ffffff00" }, { 0.55, "#ffffff10" }, { 0.78, "#ffffffd0" }, { 1, "#ffffff00" } }, r = 0.5 },
+  },
+}
+
+-- Potion buttons: each potion on a round plum button, lit as the pointer covers it; greyed when
+-- the player has none.
+local POTION_LOOKS = {
+  { shape = "flask", liquid = P.red, level = 0.75 },
+  { shape = "vial", liquid = P.blue, level = 0.7 },
+  { shape = "bottle", liquid = P.green, level = 0.6 },
+}
+for n, look in ipairs(POTION_LOOKS) do
+  local function potion(extra)
+    local layer = { "potion", shape = look.shape, liquid = look.liquid, level = look.level, x = 7, y = 6, w = 34, h = 34 }
+    for k, v in pairs(extra or {}) do layer[k] = v end
+    return layer
+  end
+  local frames = {}
+  for _, g in ipairs({ 0, 0.35, 0.7, 1 }) do
+    frames[#frames + 1] = { { "button", color = P.plum_light, state = g == 0 and "idle" or "hover", glow = g, margin = 2 },
+                            potion({ glow = g > 0 }) }
+  end
+  frames[#frames + 1] = { { "button", color = P.plum_light, state = "press", margin = 2 }, potion({ y = 7 }) }
+  frames[#frames + 1] = { { "button", color = P.plum_light, state = "press", glow = 0.5, margin = 2 }, potion({ y = 7 }) }
+  picture("potion_button_" .. n) { w = 48, h = 48, cols = 4, frames = frames }
+  picture("potion_button_" .. n .. "_off") {
+    w = 48, h = 48,
+    layers = { { "button", color = P.plum_light, state = "disabled", margin = 2 },
+               potion({ liquid = "#8a8090", level = 0.15, alpha = 0.55 }) },
+  }
+end
+
+-- The menu button of the HUD bar.
+picture "button_hud" { w = 84, h = 36, cols = 4, frames = button_frames(P.teal) }
+
+-- Level play: sounds -----------------------------------------------------------------------------
+
+-- Combos climb: each step of the combo one note higher on a pentatonic ladder, the 8x a chord.
+do
+  local LADDER = { "C6", "D6", "E6", "G6", "A6", "C7", "D7" }
+  for c = 2, 8 do
+    local top = LADDER[c - 1]
+    local voices = {
+      { "triangle", freq = top, dur = 0.06, release = 0.25, vol = 0.45 },
+      { "sine", freq = top, start = 0.07, dur = 0.05, release = 0.3, vol = 0.3, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.1 },
+    }
+    if c == 8 then
+      voices[#voices + 1] = { "triangle", freq = "E7", start = 0.12, dur = 0.1, release = 0.45, vol = 0.35 }
+      voices[#voices + 1] = { "triangle", freq = "G7", start = 0.16, dur = 0.1, release = 0.5, vol = 0.3 }
+    end
+    sound("combo_" .. c .. "x") { voices = voices, echo = { delay = 0.08, feedback = 0.25, mix = 0.25 } }
+  end
+end
+
+-- Elements flying to the visitor: a soft airy swish with a glass note; four variants.
+do
+  local NOTES = { "E6", "G6", "A6", "B6" }
+  for v = 1, 4 do
+    sound("elements_fly_" .. v) {
+      voices = {
+        { "noise", dur = 0.16, attack = 0.06, release = 0.14, vol = 0.28, filter = "bandpass",
+          cutoff = 1400 + 300 * v, cutoff_to = 4200, q = 1.3 },
+        { "sine", freq = NOTES[v], start = 0.05, dur = 0.03, release = 0.28, vol = 0.3, fm_ratio = 3, fm_index = 0.9, fm_decay = 0.08 },
+      },
+      reverb = { size = 0.35, mix = 0.2 },
+    }
+    -- Elements bursting on the field: a bubbly pop.
+    sound("elements_del_" .. v) {
+      voices = {
+        { "sine", freq = 380 + 60 * v, to = 900 + 80 * v, dur = 0.05, attack = 0.002, release = 0.09, vol = 0.5 },
+        { "noise", dur = 0.02, attack = 0.001, release = 0.06, vol = 0.22, filter = "bandpass", cutoff = 2400, q = 1.5 },
+      },
+    }
+  end
+end
+
+-- A potion is uncorked and thrown: a pop and a glug.
+sound "potion" {
+  voices = {
+    { "noise", dur = 0.015, attack = 0.001, release = 0.04, vol = 0.6, filter = "bandpass", cutoff = 1800, q = 2.5 },
+    { "sine", freq = 300, to = 700, start = 0.04, dur = 0.12, attack = 0.01, release = 0.1, vol = 0.35, vibrato = 0.2, vibrato_rate = 18 },
+  },
+}
+
+-- The potion reaches the visitor: a shimmer rising.
+sound "potion_add" {
+  voices = {
+    { "sine", freq = 660, to = 1320, dur = 0.3, attack = 0.03, release = 0.3, vol = 0.3, vibrato = 0.1, vibrato_rate = 10 },
+    { "sine", freq = "E7", start = 0.1, dur = 0.02, release = 0.2, vol = 0.18, pan = 0.3 },
+    { "sine", freq = "B7", start = 0.2, dur = 0.02, release = 0.25, vol = 0.15, pan = -0.3 },
+  },
+  reverb = { size = 0.55, mix = 0.3 },
+}
+
+-- The day's goal is reached: a bright little fanfare.
+sound "goal_reached" {
+  voices = {
+    { "triangle", freq = "C6", dur = 0.1, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "E6", start = 0.1, dur = 0.1, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "G6", start = 0.2, dur = 0.1, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "C7", start = 0.3, dur = 0.25, release = 0.6, vol = 0.45 },
+    { "sine", freq = "E6", start = 0.3, dur = 0.25, release = 0.6, vol = 0.25 },
+    { "sine", freq = "G5", start = 0.3, dur = 0.25, release = 0.6, vol = 0.25 },
+  },
+  reverb = { size = 0.6, mix = 0.3 },
+}
+
+-- A gem lands in the purse: a clear glassy ding.
+sound "bonus_emerald_add" {
+  voices = {
+    { "sine", freq = "A6", dur = 0.02, release = 0.45, vol = 0.45, fm_ratio = 3.5, fm_index = 1.5, fm_decay = 0.1 },
+    { "sine", freq = "E7", start = 0.04, dur = 0.02, release = 0.4, vol = 0.25 },
+  },
+  reverb = { size = 0.4, mix = 0.25 },
+}
+
+-- Patience running low: a soft clock tick, and a sharper, higher one when it is almost gone.
+sound "time_warning_1" {
+  voices = {
+    { "triangle", freq = 900, to = 600, dur = 0.015, attack = 0.001, release = 0.05, vol = 0.45 },
+    { "noise", dur = 0.006, attack = 0.0005, release = 0.02, vol = 0.2, filter = "bandpass", cutoff = 2500, q = 1.5 },
+  },
+}
+sound "time_warning_2" {
+  voices = {
+    { "square", freq = "E5", dur = 0.05, attack = 0.003, release = 0.05, vol = 0.3, filter = "lowpass", cutoff = 2000 },
+    { "triangle", freq = 1400, to = 900, dur = 0.015, attack = 0.001, release = 0.04, vol = 0.4 },
+  },
+}
+
 MEDIA = entries

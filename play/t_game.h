@@ -2,23 +2,41 @@
 // by Run, whose level-start and level-end states are straight-line scripts on two fibers. There
 // is at most one T_Game; the rest of level play reaches it through T_Game::Instance.
 //
-// The parts of level play that come with their own modules (level loading and drawing, the play
-// update, trophies, the saved game, the dialog windows) are the protected operations below; each
-// one's base behaviour is what level play does while that module is not part of the build.
+// The screen is made in two steps: the constructor makes the members and becomes the instance,
+// Build loads the screen's pictures, sets up the level modules and loads the level. Create does
+// both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
+// The parts of level play whose modules are not in the build yet (the scripts, the saved game,
+// trophies, dialog windows, context tips) are the protected seams below; each one's base
+// behaviour is what level play does without that module.
 #pragma once
 
+#include <array>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/fx.h"
 #include "engine/ps_group.h"
+#include "play/field_event.h"
+#include "play/game_field.h"
+#include "play/level_host.h"
 #include "play/visitor_host.h"
 #include "shell/action_queue.h"
+#include "shell/color.h"
+#include "shell/fly_object.h"
+#include "shell/fx_object.h"
 #include "shell/modul_manager.h"
+#include "shell/picture.h"
 #include "shell/win_base.h"
 
 class ScriptFiber;
 class WinQuestion;
+class ORB_Act;
+class TAnimSprite;
+class TGuiButton;
+class TGuiText;
+class TSprite;
 
 // Misuse of the single level-play instance. A programming error: nothing in the game catches it
 // but the frame's last-resort handler, which logs what().
@@ -50,12 +68,58 @@ enum class GameState : int {
     ResumeWait = 9,     // wait for it, then play with the in-game menu open
 };
 
-// Dialog results as the dialog windows deliver them.
-constexpr int kDialogResultYes = 2;
+constexpr int kPotionKinds = 3;
+constexpr int kMaxCoins = 999;
+// The fixed area the move search, the no-move clearing and the debugging keys walk.
+constexpr int kScanColumns = 15;
+constexpr int kScanRows = 12;
+constexpr int kMinGroup = 3;
+constexpr int kNoMovePhaseNone = -1;
+constexpr int kNoMovePhaseClear = 0;
+constexpr int kNoMovePhaseRefill = 1;
 
-// Level play is also the host of the visitor modules (tasks, timer, customer, device offer): it
-// keeps their counters and takes their saves, payments and effects.
-class T_Game : public T_Modul, public TVisitorHost {
+// The HUD's texts, in the order they are drawn.
+enum HudText : int {
+    kHudLevel = 0,        // "game_text_level": the week and day
+    kHudCustomer,         // "game_text_customer": the visitor number of the total
+    kHudTextCurrentMana,  // captions
+    kHudTextTargetMana,
+    kHudTextTotalMana,
+    kHudCurrentMana,      // numbers
+    kHudTargetMana,
+    kHudTotalMana,
+    kHudPotion1,
+    kHudPotion2,
+    kHudPotion3,
+    kHudCoins,
+    kHudTextCount
+};
+
+// One element that a click really collected: where it was on the screen and its kind.
+struct TCollectedRecord {
+    float x = 0;
+    float y = 0;
+    int kind = 0;
+};
+
+// One flying amount of mana: it leaves the field (phase 1), crosses to the mana counter (phase 2)
+// and is credited when that second stage ends.
+struct TManaFx {
+    int amount = 0;
+    int count = 0;  // collected elements times the multiplier: picks the second stage's variant
+    std::shared_ptr<TGuiText> text;
+    TColor colour;
+    CFX effect;
+    int phase = 1;
+};
+
+// "<visitor><number><separator><total>", e.g. "Visitor3/8".
+std::string BuildVisitorText(const std::string& visitor, int number, const std::string& separator, int total);
+
+// Level play is also the host of the field's elements and bonuses and of the visitor modules
+// (tasks, timer, customer, device offer): it keeps their counters and takes their scores and
+// effects.
+class T_Game : public T_Modul, public TLevelHost, public TVisitorHost {
 public:
     // The screen factory of screen 2: builds the screen and starts its level. The parameter is
     // not used.
@@ -96,16 +160,41 @@ public:
     const std::string& GetLevelMusic() const { return levelMusic_; }
     void SetLevelMusic(const std::string& name) { levelMusic_ = name; }
 
-    // The visitor counters of the level: the HUD's "visitor n of total", the satisfaction points
-    // the visitors scored, and the potions in flight (no visitor is decided while one flies).
-    int GetVisitorNumber() const { return visitorNumber_; }
-    int GetVisitorTotal() const { return visitorTotal_; }
-    int GetSatisfaction() const { return satisfaction_; }
-    // The satisfaction sum over the visitor total, 0 to 5; 0 for a level without visitors.
-    float GetAverageSatisfaction() const;
-    int GetPendingFlights() const { return pendingFlights_; }
-    void AddPendingFlight() { ++pendingFlights_; }
-    void EndPendingFlight() { --pendingFlights_; }
+    // The active profile's saved game: "<user data>/<profile name>.sav".
+    static std::string SavedGamePath();
+    // A script waits by yielding once per frame; it goes on in the next frame's Run.
+    static void Yield();
+
+    // --- Scoring: the only ways level play adds mana and gems. ---
+    // Mana into the level and the profile's total; crossing the target celebrates once.
+    void AddScore(int amount);
+    // Gems, never above 999, with their gain text and sparkle.
+    void AddCoins(int n);
+    // A gem flies from the point to the gem counter and is added when it arrives.
+    void CoinFly(float x, float y, int n);
+    // A potion gift reached the player: kinds 3, 4 and 5 are potions 1, 2 and 3.
+    void AddGiftedPotions(int kind, int n);
+    // The mana multiplier of the current click: the larger of itself and the factor.
+    void RaiseMultiplier(int factor);
+    // Turns the collected list into flights, bursts, points, time and mana.
+    void CollectGroup();
+    // Every flying amount of mana: one step, drawn; credited at the end of its second stage.
+    void UpdateManaFx();
+    // A potion's flight reached the visitor: its time bonus.
+    void OnPotionArrived(int potion);
+
+    // True when the field holds a group of three or more; its first cell (column by column) goes
+    // to `first` when given.
+    bool HasMove(CellPos* first) const;
+    // No cell below row y of column x runs a busy cell effect.
+    bool IsColumnSettledBelow(int x, int y) const;
+
+    // --- TLevelHost ---
+    void AddToCollected(float x, float y, int kind) override;
+    void AddFxSpriteAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TSprite> sprite) override;
+    // Also the visitors' particle systems.
+    void AddParticles(const std::string& name, int x, int y) override;
+    CellPos& TipAnchorCell(TipAnchor which) override { return tipAnchors_[which]; }
 
     // --- TVisitorHost ---
     void SetVisitorTotal(int total) override { visitorTotal_ = total; }
@@ -113,32 +202,70 @@ public:
     void AddSatisfaction(int points) override { satisfaction_ += points; }
     bool HasPendingFlights() const override { return pendingFlights_ > 0; }
     void SaveLevelGame() override { SaveGame(); }
-    void AddLevelScore(int amount) override;
+    // A device's price reaches the score panel.
+    void AddLevelScore(int amount) override { AddScore(amount); }
     void ReloadRespawners(int visitor) override;
-    void AddParticles(const std::string& name, int x, int y) override;
     void AddFxAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) override;
     void AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) override;
     std::unique_ptr<TVisitorText> CreateText(const std::string& name) override;
     std::unique_ptr<TVisitorParticles> CreateParticles(const std::string& name, int x, int y) override;
 
-    // The active profile's saved game: "<user data>/<profile name>.sav".
-    static std::string SavedGamePath();
-    // A script waits by yielding once per frame; it goes on in the next frame's Run.
-    static void Yield();
+    // --- The level's counters that other parts of level play change. ---
+    // Field bonuses fired since the last successful click.
+    void AddBonusInTurn() { ++bonusesInTurn_; }
+    int GetBonusesInTurn() const { return bonusesInTurn_; }
+    int GetClickStreak() const { return clickStreak_; }
+    // Potions in flight: while there are any, no visitor is served or failed.
+    int GetPendingFlights() const { return pendingFlights_; }
+    void AddPendingFlight() { ++pendingFlights_; }
+    void EndPendingFlight() { --pendingFlights_; }
+    bool IsPotionUsed() const { return potionUsed_; }
+    bool IsCollectedBonusUsed() const { return collectedBonusUsed_; }
+    void SetCollectedBonusUsed() { collectedBonusUsed_ = true; }
+    // The visitor at the counter, shown on the HUD as "<visitor><number><separator><total>".
+    int GetVisitorNumber() const { return visitorNumber_; }
+    int GetVisitorTotal() const { return visitorTotal_; }
+    // The visitors' satisfaction points of the level.
+    int GetSatisfaction() const { return satisfaction_; }
+    // The satisfaction sum over the visitor total, 0 to 5; 0 for a level without visitors.
+    float GetAverageSatisfaction() const;
+    int GetMana() const { return mana_; }
+    void SetMana(int mana) { mana_ = mana; }
+    int GetTarget() const { return target_; }
+    int GetManaMultiplier() const { return manaMultiplier_; }
+    int GetComboCounter() const { return comboCounter_; }
+    bool IsFallPending() const { return fallPending_; }
+    float GetFallDelay() const { return fallDelay_; }
+    int GetNoMovePhase() const { return noMovePhase_; }
+    int GetNoMoveTimer() const { return noMoveTimer_; }
+    const CellList& GetHoverGroup() const { return hoverGroup_; }
+    const std::vector<TCollectedRecord>& GetCollected() const { return collected_; }
+    const std::vector<TManaFx>& GetManaFx() const { return manaFx_; }
+
+    TActionQueue& GetActionQueue() { return actionQueue_; }
+    TPsGroup& GetPsGroup() { return psGroup_; }
+    TFlyObjectList& GetFlyObjects() { return flyObjects_; }
+    // Texts a script shows for a while; not owned, drawn after everything but the dialog.
+    std::vector<TGuiText*>& GetExtraTexts() { return extraTexts_; }
+    TGuiText& GetHudText(HudText which) { return *hudTexts_[which]; }
+    TGuiButton& GetMenuButton() { return *menuButton_; }
+    ORB_Act& GetSkipKey() { return *skipKey_; }
+    ORB_Act& GetSkipMouse() { return *skipMouse_; }
 
 protected:
     static constexpr std::size_t kFiberStackBytes = 65535;
 
-    // Makes the members and the two fibers and becomes the instance; the level is started by
-    // StartLevel, which Create calls once the screen is complete.
+    // Makes the members, binds the input actions, becomes the instance and makes the fibers.
     T_Game();
+    // Everything that reads the data: the pictures and sprites, the effects' counters, the level
+    // modules, then the level itself (StartLevel) and the time-warning counters.
+    void Build();
     // Loads the active profile's level, then reads its saved game when it has one. The state
     // is LevelStart, or ResumeFadeIn when a saved game was read.
     void StartLevel();
 
-    // --- The parts of level play with modules of their own. ---
-    // Level loading: the field, the visitors, the HUD, the level music. The visitors' part: the
-    // level's tasks (with its device order and customer sequence) and an empty timer.
+    // Loads the active profile's level (its field, respawners, tasks, music, target) and resets
+    // the level's play state.
     virtual void LoadLevel();
     // Reads the saved game at SavedGamePath into the level, all or nothing (a short or
     // inconsistent file changes nothing, see LoadWhole); true when it was applied.
@@ -146,19 +273,21 @@ protected:
     // Writes the saved game. Level play saves only while a visitor's task is active, and there
     // are no tasks yet, so there is nothing to write.
     virtual void SaveGame() {}
-    virtual void RefreshHud() {}
+    // The HUD texts from the current counters.
+    virtual void RefreshHud();
     // Checks the statistics for a new trophy; true when one was awarded (StartTrophyVisit).
     virtual bool CheckTrophies() { return false; }
-    // One frame of play; may move the state on (LevelEnd). The visitor modules run in the order
-    // timer, tasks, customer, device price; the level ends when its last visitor is done.
+    // One frame of play; may move the state on (LevelEnd).
     virtual void UpdatePlay();
-    // Draws the level once: cleared to black, which is all a clear-screen frame shows, then the
-    // timer, the tasks, the customer, the device on the shelf and the made device's flight.
+    // Draws the frame once: the level and over it the open dialog, or only a cleared screen
+    // after a level was left.
     virtual void Render();
+    // The level's picture: the field, the HUD, the visitors and everything flying.
+    virtual void RenderLevel();
     // The open dialog, last of all, at its own place.
     void RenderDialog();
     // One pass of each script, from a level's start to the state it hands over to. Until the
-    // staged sequences exist the passes only (re)load the level and move the state on.
+    // staged sequences exist the passes only move the state on.
     virtual void LevelStartPass();
     virtual void LevelEndPass();
 
@@ -176,8 +305,34 @@ protected:
     // A collected bonus armed for targeting wants its cursor back after the menu.
     virtual void RestoreTargetCursor() {}
 
+    // --- Context tips: whether tip n is due, and showing it at a point (-10000: its own) as the
+    // open dialog. No tips yet: none is ever due. ---
+    virtual bool IsTipDue(int /*tip*/) { return false; }
+    virtual void ShowTip(int /*tip*/, float /*x*/, float /*y*/) {}
+
     bool ClearScreenPending() const { return clearScreen_; }
     void TakeClearScreen() { clearScreen_ = false; }
+
+    // The parts of the play frame, in its order.
+    bool ShowDueTip();
+    void HandleInput();
+    // The Shift chords; true when the chord ends this frame's input.
+    bool HandleDebugKeys();
+    void HandleClick();
+    void HandlePotions();
+    void UpdateTimeWarnings();
+    void UpdateNoMove();
+    void UpdateHighlightRefresh();
+    void UpdateFall();
+    void ApplyHoverWobble();
+    void UpdateFlashWave();
+    void RenderInterface();
+    void LaunchEmeraldSpark();
+
+    // The cell under the cursor; off the field is (-1000, -1000).
+    CellPos CursorCell() const;
+    // Sends one potion on its way to the visitor; its time comes when it arrives.
+    void LaunchPotion(int potion);
 
 private:
     void LevelStartFiber();
@@ -189,7 +344,35 @@ private:
     // Halo 0 and a fade on the black tile with its sound; false (nothing started) while another
     // transition plays, so a caller tries again next frame instead of skipping its fade.
     bool StartFade(bool toDark, const char* sound);
+    // Credits the mana still flying from the level that ends to the player's total only.
+    void SettleManaInFlight();
 
+    // --- Screen members ---
+    TActionQueue actionQueue_;
+    TPsGroup psGroup_;
+    TFlyObjectList flyObjects_;
+    std::array<std::unique_ptr<TGuiButton>, kPotionKinds> potionButtons_;
+    std::array<TFxCounter, 2> timeWarnings_;
+    std::unique_ptr<TGuiButton> menuButton_;
+    std::unique_ptr<TGuiButton> bonusButton_;
+    std::array<std::unique_ptr<TSprite>, kPotionKinds> potionEmpty_;
+    std::array<std::unique_ptr<TGuiText>, kHudTextCount> hudTexts_;
+    std::unique_ptr<TAnimSprite> gemSprite_;
+    std::unique_ptr<ORB_Act> click_;
+    std::unique_ptr<ORB_Act> cancelClick_;
+    std::unique_ptr<ORB_Act> skipKey_;
+    std::unique_ptr<ORB_Act> skipMouse_;
+    std::unique_ptr<ORB_Act> menuKey_;
+    std::vector<TGuiText*> extraTexts_;
+    TFxCounter flashWaveCounter_;
+    TFxCounter emeraldSparkCounter_;
+    float flashWaveSpeed_ = 0;
+    std::vector<TManaFx> manaFx_;
+    std::vector<TCollectedRecord> collected_;
+    TPicture interface_;
+    TPicture interfaceLeaves_;
+
+    // --- Controller ---
     GameState state_ = GameState::LevelStart;
     GameState savedState_ = GameState::LevelStart;
     std::unique_ptr<ScriptFiber> startFiber_;
@@ -201,14 +384,37 @@ private:
     std::shared_ptr<WinBase> dialog_;
     // Empty when its window can't be made: a close request then quits without asking.
     std::shared_ptr<WinQuestion> exitQuestion_;
+
+    // --- The level ---
+    int target_ = 0;
+    int mana_ = 0;
     int visitorNumber_ = 1;
     int visitorTotal_ = 1;
     int satisfaction_ = 0;
+    std::array<CellPos, kTipAnchorCount> tipAnchors_;
+    bool potionUsed_ = false;
+    bool collectedBonusUsed_ = false;
+
+    // --- Play ---
+    CellPos mouseCell_{kTipAnchorNone, kTipAnchorNone};
+    CellPos prevMouseCell_{kTipAnchorNone, kTipAnchorNone};
+    CellList hoverGroup_;
+    int comboCounter_ = 0;
+    bool fallPending_ = false;
+    // Float, so that a small slow-down factor still wears the delay down frame by frame.
+    float fallDelay_ = 0;
+    bool highlightRefresh_ = false;
+    int highlightDelay_ = 0;
+    int noMoveTimer_ = 0;
+    int noMovePhase_ = kNoMovePhaseNone;
+    int noMoveCountdown_ = 0;
+    bool flashWaveRunning_ = false;
+    CellPos flashOrigin_;
+    float flashRadius_ = 0;
+    int clickStreak_ = 0;
+    int bonusesInTurn_ = 0;
     int pendingFlights_ = 0;
-    // Effect-driven actions of level play (flights of sparks, pieces and texts), run each frame.
-    TActionQueue actions_;
-    // Particle systems of level play (arrivals, flights, gains), updated and drawn each frame.
-    TPsGroup particles_;
+    int manaMultiplier_ = 1;
 
     static T_Game* m_ptr;
     // A close request showed the exit question and it has not been answered yet.

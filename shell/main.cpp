@@ -2,15 +2,20 @@
 // game read their data from there), puts the screens of this build together and runs the game.
 #include <unistd.h>
 
+#include <lua.hpp>
+
 #include <climits>
 #include <cstdio>
 #include <string>
 
+#include "engine/config.h"
 #include "engine/sound.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
 #include "shell/game_entry.h"
+#include "shell/lua_file.h"
 #include "shell/modul_manager.h"
+#include "shell/profile.h"
 
 namespace {
 
@@ -43,6 +48,18 @@ void RegisterScreens() {
     g_gameSteps.firstScreen = kScreenGame;
 }
 
+// Until the profile list exists, the player plays a new run with the default profile's values.
+void StartNewRun() {
+    g_gameSteps.initProfiles = [] {
+        g_gameLua.DoUserFile(g_userDataDir + "/default_profile.lua", {"DEFAULT_PROFILE"});
+        lua_State* L = g_gameLua.GetState();
+        lua_getglobal(L, "DEFAULT_PROFILE");
+        Profiles_GetDefault()->Load(L);
+        lua_pop(L, 1);
+        *Profiles_GetActive() = *Profiles_GetDefault();
+    };
+}
+
 }  // namespace
 
 int main() {
@@ -51,5 +68,6 @@ int main() {
         return 1;
     }
     RegisterScreens();
+    StartNewRun();
     return Game_Run();
 }

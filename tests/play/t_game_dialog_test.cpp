@@ -85,6 +85,10 @@ public:
     }
 
 protected:
+    // No level: only the controller and its dialogs are looked at.
+    void LoadLevel() override {}
+    void RefreshHud() override {}
+    void RenderLevel() override {}
     void SaveGame() override { ++g_saves; }
     void UpdatePlay() override { ++g_playUpdates; }
 };

@@ -65,6 +65,10 @@ public:
     }
 
 protected:
+    // No level: only the state machine is looked at.
+    void LoadLevel() override {}
+    void RefreshHud() override {}
+    void RenderLevel() override {}
     bool ReadSavedGame() override {
         ++g_parts.reads;
         return g_parts.readSavedGame && g_parts.readSavedGame();

@@ -9,8 +9,35 @@
 
 namespace {
 
+// What level play itself reads besides the visitors' data: a small empty field, a target the
+// device payments don't reach, and no move check or warning to get in the way.
+const char* kLevelPlayData = R"(
+game.gamefield_screen_pos = { 0, 0 }
+game.interface, game.interface_leafs = {}, {}
+game.flash_wave_speed = 0.5
+game.emerald_area = { 0, 0, 10, 10 }
+game.target_color_1, game.target_color_2 = { 255, 255, 255, 255 }, { 255, 0, 255, 0 }
+game.turn_check_pause, game.no_turn_pause_1, game.no_turn_pause_2 = 1000000, 100, 100
+game.hint_check_pause = 50
+gamefield = { delay_before_fall = 500, slow_k_when_collect_possible = 0.5 }
+time_warning_1, time_warning_2 = 0, 0
+function load_level(n)
+  local L = level[n]
+  L.music, L.target_mana = "music", 1000
+  L.x_size, L.y_size, L.max_obstacles = 3, 3, 0
+  L.gamefield_pos, L.background = { 0, 0 }, {}
+end
+)";
+
+// The screen without its HUD: only the visitor modules are set up, as the screen's build does.
 class VisitorGame : public T_Game {
 public:
+    VisitorGame() {
+        Tasks_InitDisplay();
+        Timer_Init();
+        Customer_Init();
+        Jewel_Init();
+    }
     using T_Game::LoadLevel;
     using T_Game::Render;
     using T_Game::UpdatePlay;
@@ -22,6 +49,7 @@ class GameVisitorsTest : public visitortest::VisitorTest {
 protected:
     void SetUp() override {
         VisitorTest::SetUp();
+        RunLua(kLevelPlayData);
         Profiles_GetActive()->level = 0;  // not begun yet: the first day
         game = std::make_unique<VisitorGame>();
         game->LoadLevel();

@@ -1,0 +1,171 @@
+// Level play as the player meets it, headless over the recording graphics double and the shipped
+// data: the whole engine frame of level play (input, the play update, the draw) on the last day's
+// full 15 x 12 field with flights, mana texts, combo texts and particle trains in the air; and the
+// start-up, from opening the engine to the first drawn frame of level play. The frame clock is
+// driven at 60 frames a second, so effects run as they would on screen.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/config.h"
+#include "engine/k_main.h"
+#include "engine/log.h"
+#include "engine/timing.h"
+#include "platform/hge_service.h"
+#include "platform/recording_hge.h"
+#include "play/game_field.h"
+#include "play/t_game.h"
+#include "shell/game_entry.h"
+#include "shell/lua_file.h"
+#include "shell/modul_manager.h"
+#include "shell/profile.h"
+
+namespace {
+
+constexpr int kFrameMs = 16;
+constexpr int kLastDay = 25;
+// A collection every this many frames keeps about a second of effects in the air.
+constexpr int kFramesPerCollection = 20;
+constexpr int kElementsPerCollection = 8;
+constexpr int kStartFrameLimit = 600;
+
+std::uint32_t g_clockMs = 0;
+
+void Quiet(const char*) {}
+
+// The game as the program runs it, with its first screen level play and a new run of the given
+// day; the graphics double is the caller's.
+bool OpenGame(RecordingHge* hge, int day) {
+    static std::string home;
+    if (home.empty()) {
+        char folder[] = "/tmp/glimmer_bench_XXXXXX";
+        if (!::mkdtemp(folder)) return false;
+        home = folder;
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    if (::chdir(GLIMMER_DATA_DIR) != 0) return false;
+
+    SetHgeFactory([hge] { return hge; });
+    TIME_SetClock([] { return g_clockMs; });
+    g_gameSteps = GameSteps{};
+    g_gameSteps.initProfiles = [day] {
+        *Profiles_GetActive() = TProfile{};
+        Profiles_GetActive()->level = day;
+    };
+    g_gameSteps.registerScreens = [](T_ModulManager& manager) { manager.RegisterModule(kScreenGame, T_Game::Create); };
+    g_gameSteps.firstScreen = kScreenGame;
+    Game_Configure();
+    K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(false));
+    g_hge = hgeCreate(HGE_VERSION);
+    LOG_SetSink(Quiet);
+    return K_Open();
+}
+
+void CloseGame() {
+    K_Close();
+    SetHgeFactory(nullptr);
+}
+
+// One engine frame, 16 ms after the last.
+bool Frame(RecordingHge& hge) {
+    g_clockMs += kFrameMs;
+    hge.frameSeconds = kFrameMs / 1000.0f;
+    bool ended = K_FrameFunc();
+    hge.ClearRecord();
+    return !ended;
+}
+
+// Elements collected across the field: their flights, bursts, mana and combo texts start.
+void Collect(int frame) {
+    T_Game& game = T_Game::Instance();
+    auto [ox, oy] = GameField::CellToScreen(0, 0);
+    for (int i = 0; i < kElementsPerCollection; ++i) {
+        int cell = frame + 7 * i;
+        game.AddToCollected(ox + static_cast<float>(40 * (cell % kFieldMaxColumns) + 20),
+                            oy + static_cast<float>(40 * (cell / kFieldMaxColumns % kFieldMaxRows) + 20), i % 6);
+    }
+    game.CollectGroup();
+    game.CoinFly(ox + 300, oy + 200, 1);
+}
+
+void BM_LevelPlayFrame(benchmark::State& state) {
+    auto hge = std::make_unique<RecordingHge>();
+    if (!OpenGame(hge.get(), kLastDay)) return state.SkipWithError("the game did not open");
+    for (int i = 0; i < 10; ++i) Frame(*hge);
+    if (T_Game::Instance().GetState() != GameState::Play) {
+        CloseGame();
+        return state.SkipWithError("level play did not start");
+    }
+    // Two seconds of play first, so that the effects in the air are in their steady state.
+    int frame = 0;
+    for (; frame < 120; ++frame) {
+        if (frame % kFramesPerCollection == 0) Collect(frame);
+        Frame(*hge);
+    }
+
+    std::size_t quads = 0;
+    for (auto _ : state) {
+        if (++frame % kFramesPerCollection == 0) Collect(frame);
+        g_clockMs += kFrameMs;
+        K_FrameFunc();
+        quads += hge->quads.size();
+        state.PauseTiming();
+        hge->ClearRecord();
+        state.ResumeTiming();
+    }
+    state.counters["quads_per_frame"] = benchmark::Counter(static_cast<double>(quads) / state.iterations());
+    state.counters["mana_flights"] = static_cast<double>(T_Game::Instance().GetManaFx().size());
+    CloseGame();
+}
+BENCHMARK(BM_LevelPlayFrame)->Unit(benchmark::kMicrosecond);
+
+// Seconds since this process started, from the kernel's record of its start.
+double SecondsSinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string field;
+    for (int i = 0; i < 22 && stat >> field; ++i) {
+    }
+    std::ifstream uptimeFile("/proc/uptime");
+    double uptime = 0;
+    uptimeFile >> uptime;
+    double started = std::strtod(field.c_str(), nullptr) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return uptime - started;
+}
+
+// Opening the engine (data, media, fonts, sounds), the game's start-up and the frames until level
+// play has drawn once: what the player waits for. The first run also reports the time from the
+// process's start, loader and all.
+void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
+    bool first = true;
+    for (auto _ : state) {
+        auto hge = std::make_unique<RecordingHge>();
+            if (!OpenGame(hge.get(), 1)) return state.SkipWithError("the game did not open");
+        int frames = 0;
+        // The frame in which level play first ran has drawn it.
+        while (frames < kStartFrameLimit && !g_modulManager.HasCurrent()) {
+            Frame(*hge);
+            ++frames;
+        }
+        if (first) {
+            state.counters["since_process_start_ms"] = SecondsSinceProcessStart() * 1000.0;
+            first = false;
+        }
+        state.PauseTiming();
+        CloseGame();
+        state.ResumeTiming();
+        if (frames >= kStartFrameLimit) return state.SkipWithError("level play never became current");
+    }
+}
+BENCHMARK(BM_StartUpToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,52 @@
+// The collected-bonus manager as level play reaches it: set up per level, fed the points of each
+// collection, armed, disarmed and fired by the player, updated and drawn each play frame, and
+// the source of the hover wobble of the group under the cursor.
+//
+// The collected bonuses themselves (the spells a player earns) are not part of this build yet, so
+// the manager never holds one: points are taken and dropped, arming finds nothing to arm, nothing
+// is ever armed or at work and the panel stays empty. Only the four hover effects run.
+#pragma once
+
+class LuaValue;
+
+// A cell's extra draw offsets, scales and angle (degrees), added with TCell::AddTransform.
+struct CellTransform {
+    float dx = 0;
+    float dy = 0;
+    float hscale = 1.0f;
+    float vscale = 1.0f;
+    float angle = 0;
+};
+
+constexpr int kHoverEffects = 4;
+
+namespace CollectedBonusManager {
+
+// Made once with the level screen, released with it.
+void LoadResources();
+void Release();
+// A level starts with no points and no bonus.
+void Init(const LuaValue& level);
+
+// The number of elements of a collection.
+void AddPoints(int n);
+void Arm();
+void Disarm();
+// Fires the armed bonus at the cell.
+void Apply(int x, int y);
+
+// Once per play frame, after the cells' transforms were reset.
+void Update();
+void Render();
+
+bool IsArmed();
+bool IsWorking();
+// A bonus is held and not at work.
+bool IsHeldIdle();
+// The held idle bonus's level, -1 when none.
+int GetHeldLevel();
+
+// Hover effect number (x + y * field width) mod 4.
+CellTransform HoverTransform(int x, int y);
+
+}  // namespace CollectedBonusManager

@@ -1,0 +1,641 @@
+// Level play with the shipped data over the recording graphics and sound doubles: clicks and
+// combos, the fall delay, the patience warnings, the no-move reshuffle, the scoring of collections
+// and its formulas, the HUD texts, and the level loading's safeguards. Fields are laid out by the
+// tests (the refill is off unless a test turns it on), and effects run on the frame delta.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/config.h"
+#include "engine/font.h"
+#include "engine/fx.h"
+#include "engine/gui_tables.h"
+#include "engine/ini.h"
+#include "engine/input.h"
+#include "engine/input_actions.h"
+#include "engine/log.h"
+#include "engine/particles.h"
+#include "engine/scrconv.h"
+#include "engine/sound.h"
+#include "engine/timing.h"
+#include "engine/video.h"
+#include "engine/window.h"
+#include "platform/recording_hge.h"
+#include "platform/recording_sound.h"
+#include "platform/sound_service.h"
+#include "play/collect_effects.h"
+#include "play/element_factory.h"
+#include "play/game_field.h"
+#include "play/level_host.h"
+#include "play/refill_source.h"
+#include "play/t_game.h"
+#include "play/tasks.h"
+#include "play/visitor_timer.h"
+#include "shell/gui_controls.h"
+#include "shell/lua_file.h"
+#include "shell/profile.h"
+#include "shell/sprite_object.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int kFrameMs = 16;
+constexpr float kOriginX = 100;
+constexpr float kOriginY = 100;
+constexpr int kVkShift = 16, kVkLeft = 37, kVkRight = 39;
+
+// Level play with its seams open to the tests: the tips answer from a set, the level loading and
+// a potion's flight can be started by hand.
+class LevelGame : public T_Game {
+public:
+    static std::unique_ptr<LevelGame> Make() {
+        std::unique_ptr<LevelGame> game(new LevelGame());
+        game->Build();
+        return game;
+    }
+    using T_Game::LaunchPotion;
+    using T_Game::LoadLevel;
+    using T_Game::RefreshHud;
+
+    std::set<int> dueTips;
+    std::vector<std::tuple<int, float, float>> shownTips;
+
+protected:
+    bool IsTipDue(int tip) override { return dueTips.count(tip) > 0; }
+    void ShowTip(int tip, float x, float y) override {
+        shownTips.emplace_back(tip, x, y);
+        dueTips.erase(tip);
+    }
+};
+
+std::vector<std::string> g_log;
+
+class LevelPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
+        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
+        K_ResetConfig();
+        g_log.clear();
+        LOG_SetSink([](const char* line) { g_log.emplace_back(line); });
+        hge.frameSeconds = kFrameMs / 1000.0f;
+        g_hge = &hge;
+        g_screenW = 800;
+        g_screenH = 600;
+        g_frameDelta = kFrameMs;
+        FX_SetDeltaSource([] { return static_cast<float>(g_frameDelta) / 1000.0f; });
+        snd = std::make_unique<RecordingSound>();
+        SetSoundFactory([this] { return snd.get(); });
+        g_userDataDir = testutil::MakeTempDir("levelplay");
+
+        INI_Init();
+        ASSERT_FALSE(INI_IsError());
+        ASSERT_EQ(VID_Init(), 1);
+        INP_Init();
+        ACT_InitAll();
+        ASSERT_EQ(SND_Init(), 1);
+        SND_LoadAll(SND_SAMPLE);
+        FNT_Init();
+        GUI_Init();
+        WIN_Init();
+        SCRCONV_Init();
+        SpriteRefs_Clear();
+        g_gameLua.Open();
+        g_gameLua.DoFile("k_gamedata.lua");
+        RegisterElementCreators();
+        RefillSource_Set(nullptr);
+        std::srand(11);
+
+        *Profiles_GetActive() = TProfile{};
+        Profiles_GetActive()->level = 1;
+        Profiles_GetActive()->potions_1 = Profiles_GetActive()->potions_2 = Profiles_GetActive()->potions_3 = 1;
+    }
+    void TearDown() override {
+        game.reset();
+        RefillSource_Set(nullptr);
+        SND_Destroy();
+        SetSoundFactory(nullptr);
+        FNT_Close();
+        GUI_Close();
+        VID_Destroy();
+        INI_Close();
+        INP_ClearAll();
+        ACT_InitAll();
+        FX_SetDeltaSource(nullptr);
+        LOG_SetSink(nullptr);
+        g_frameDelta = 0;
+        g_hge = nullptr;
+        K_ResetConfig();
+        ASSERT_EQ(::chdir(previous_), 0);
+    }
+
+    void Open() {
+        game = LevelGame::Make();
+        Frame();  // the level-start pass hands over to play
+        ASSERT_EQ(game->GetState(), GameState::Play);
+        Frame();  // play asks the input actions once: a press from now on counts
+    }
+
+    static void RunLua(const std::string& chunk) {
+        lua_State* L = g_gameLua.GetState();
+        ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
+    }
+
+    // A field laid out by rows: a digit is a basic element of that kind, '.' an empty cell.
+    void Board(const std::vector<std::string>& rows) {
+        int w = static_cast<int>(rows[0].size()), h = static_cast<int>(rows.size());
+        RunLua("test_level = { x_size = " + std::to_string(w) + ", y_size = " + std::to_string(h) +
+               ", gamefield_pos = { 100, 100 }, background = {}, max_obstacles = 0 }");
+        ASSERT_TRUE(GameField::Init(g_gameLua.GetGlobal("test_level")));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                char c = rows[y][x];
+                if (c < '0' || c > '5') continue;
+                GameField::CellAt(x, y).PutElement(ElementFactory::Create(kElementBasic, c - '0', 0), x, y);
+            }
+    }
+
+    void Frame(int ms = kFrameMs) {
+        g_frameDelta = ms;
+        INP_Update();
+        VID_UpdateAutoPS();
+        game->Run();
+        hge.ClearRecord();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void MoveTo(float x, float y) {
+        hge.mouseX = x;
+        hge.mouseY = y;
+    }
+    void MoveToCell(int x, int y) { MoveTo(kOriginX + 40.0f * x + 20, kOriginY + 40.0f * y + 20); }
+    void Push(int type) {
+        hgeInputEvent e;
+        e.type = type;
+        e.key = HGEK_LBUTTON;
+        hge.events.push_back(e);
+    }
+    // A press in one frame and the release in the next.
+    void Click(int x, int y) {
+        MoveToCell(x, y);
+        Push(INPUT_MBUTTONDOWN);
+        Frame();
+        Push(INPUT_MBUTTONUP);
+        Frame();
+    }
+    // Frames until the visitor at the counter takes elements.
+    void ToActiveTask() {
+        for (int i = 0; i < 600 && !Tasks_IsActive(); ++i) Frame();
+        ASSERT_TRUE(Tasks_IsActive());
+    }
+    // Sounds started since the last call, by name, in order.
+    std::vector<std::string> Sounds() {
+        std::vector<std::string> names;
+        for (const std::string& e : snd->events) {
+            if (e.rfind("start media/sounds/", 0) != 0) continue;
+            std::string file = e.substr(19);
+            names.push_back(file.substr(0, file.find(".wav")));
+        }
+        snd->events.clear();
+        return names;
+    }
+    static int Count(const std::vector<std::string>& names, const std::string& name) {
+        return static_cast<int>(std::count(names.begin(), names.end(), name));
+    }
+
+    RecordingHge hge;
+    std::unique_ptr<RecordingSound> snd;
+    std::unique_ptr<LevelGame> game;
+    char previous_[4096];
+};
+
+// --- Clicks and combos ---
+
+TEST_F(LevelPlayTest, AGroupOfThreeIsCollectedAndAGroupOfTwoIsNot) {
+    Open();
+    // Kind 0 at (0,0) (1,0) (0,1); kind 1 at (2,0) (3,0) only.
+    Board({"0011", "0422", "3345"});
+    Click(0, 0);
+    EXPECT_TRUE(GameField::CellAt(0, 0).IsEmpty());
+    EXPECT_TRUE(GameField::CellAt(1, 0).IsEmpty());
+    EXPECT_TRUE(GameField::CellAt(0, 1).IsEmpty());
+    EXPECT_EQ(game->GetComboCounter(), 1);
+    EXPECT_TRUE(game->IsFallPending());
+    EXPECT_EQ(game->GetClickStreak(), 1);
+    EXPECT_EQ(Profiles_GetActive()->elements_collected, 3);
+
+    Click(12, 1);  // off the field: the streak stays as it is
+    EXPECT_EQ(game->GetClickStreak(), 1);
+
+    Click(2, 0);
+    EXPECT_FALSE(GameField::CellAt(2, 0).IsEmpty()) << "two are not collected";
+    EXPECT_EQ(game->GetComboCounter(), 1);
+    EXPECT_EQ(game->GetClickStreak(), 0) << "a click that collects nothing ends the streak";
+    EXPECT_EQ(Profiles_GetActive()->elements_collected, 3);
+}
+
+TEST_F(LevelPlayTest, APointerJustLeftOfTheFieldIsNotOverItsFirstColumn) {
+    Open();
+    Board({"000", "111"});
+    MoveTo(kOriginX - 10, kOriginY + 20);
+    Push(INPUT_MBUTTONDOWN);
+    Frame();
+    EXPECT_FALSE(GameField::CellAt(0, 0).IsEmpty());
+    EXPECT_TRUE(game->GetHoverGroup().empty());
+}
+
+TEST_F(LevelPlayTest, EveryClickOfACombo2To7PlaysItsSoundAndFrom8OnTheLargest) {
+    Open();
+    // Nine columns of three, neighbours of different kinds: nine groups of exactly three.
+    Board({"010101010", "010101010", "010101010"});
+    Sounds();
+    std::vector<std::string> combos;
+    for (int x = 0; x < 9; ++x) {
+        Click(x, 0);
+        for (const std::string& name : Sounds())
+            if (name.rfind("combo_", 0) == 0) combos.push_back(name);
+    }
+    EXPECT_EQ(combos, (std::vector<std::string>{"combo_2x", "combo_3x", "combo_4x", "combo_5x", "combo_6x",
+                                                "combo_7x", "combo_8x", "combo_8x"}));
+    EXPECT_EQ(game->GetComboCounter(), 9);
+    EXPECT_EQ(Profiles_GetActive()->maximum_combo, 9);
+}
+
+// --- The fall ---
+
+TEST_F(LevelPlayTest, TheFallDelayRunsSlowOverACollectableGroupAndStillEnds) {
+    // A factor whose share of a 16 ms frame is half a millisecond.
+    RunLua("gamefield.delay_before_fall = 100; gamefield.slow_k_when_collect_possible = 0.03125");
+    Open();
+    Board({"000111", "222333"});
+    Click(0, 0);  // the press frame and the release frame: off any group, at the frame time
+    EXPECT_FLOAT_EQ(game->GetFallDelay(), 100.0f - 2 * kFrameMs);
+
+    MoveToCell(3, 0);  // the ones are collectable: 16 ms x 1/32 a frame
+    Frames(10);
+    EXPECT_FLOAT_EQ(game->GetFallDelay(), 63.0f);
+    EXPECT_EQ(game->GetComboCounter(), 1);
+    Frames(125);
+    EXPECT_TRUE(game->IsFallPending());
+    EXPECT_FLOAT_EQ(game->GetFallDelay(), 0.5f);
+    Frame();
+    EXPECT_FALSE(game->IsFallPending()) << "a factor whose frame share is below 1 ms still ends the wait";
+    EXPECT_EQ(game->GetComboCounter(), 0) << "the fall ends the combo";
+}
+
+// --- Patience warnings ---
+
+TEST_F(LevelPlayTest, ThePatienceWarningsTickBelowTheirShares) {
+    Open();
+    ToActiveTask();
+    Timer_SetPaused(true);
+    Timer_SetMax(100000);
+    struct Case {
+        int left;  // of 100000
+        int first;
+        int second;
+    };
+    // Below 15 %: the second warning only; below 35 %: the first; above: silence.
+    for (const Case& c : {Case{10000, 0, 1}, Case{30000, 1, 0}, Case{50000, 0, 0}}) {
+        SCOPED_TRACE(c.left);
+        Timer_SetLeft(c.left);
+        Sounds();
+        Frames(70);  // a little over a second: each warning's counter runs out at least once
+        std::vector<std::string> played = Sounds();
+        EXPECT_EQ(Count(played, "time_warning_1") > 0, c.first == 1);
+        EXPECT_EQ(Count(played, "time_warning_2") > 0, c.second == 1);
+        if (c.second) {
+            EXPECT_GE(Count(played, "time_warning_2"), 2) << "the second warning repeats";
+        }
+    }
+}
+
+// --- No move ---
+
+TEST_F(LevelPlayTest, AFieldWithoutAMoveIsAnnouncedClearedAndRefilled) {
+    Open();
+    Board({"0101", "1010", "0101"});
+    EXPECT_FALSE(game->HasMove(nullptr));
+    // Checked once the time since the last check or collection passes turn_check_pause.
+    int waited = game->GetNoMoveTimer();
+    int frames = 0;
+    while (game->GetNoMovePhase() == kNoMovePhaseNone && frames < 200) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, (1500 - waited) / kFrameMs + 1);
+    EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseClear);
+    EXPECT_EQ(game->GetFlyObjects().Size(), 1u) << "the no-move text";
+
+    // The first pause counts from the frame it began in; no second check while the sequence
+    // runs, so one text.
+    Frames(1600 / kFrameMs - 2);
+    EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseClear);
+    EXPECT_FALSE(GameField::CellAt(0, 0).IsEmpty());
+    Frame();
+    EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseRefill);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y) EXPECT_TRUE(GameField::CellAt(x, y).IsEmpty()) << x << "," << y;
+    Frames(600 / kFrameMs);
+    EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseRefill);
+    Frame();
+    EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseNone);
+    EXPECT_EQ(game->GetNoMoveTimer(), 0);
+}
+
+TEST_F(LevelPlayTest, AFieldWithAMoveIsLeftAloneAndTheMoveIsFoundColumnByColumn) {
+    Open();
+    Board({"0102", "1022", "0101"});
+    CellPos first{-1, -1};
+    EXPECT_TRUE(game->HasMove(&first));
+    EXPECT_EQ(first, (CellPos{2, 1})) << "the group of twos, found from its first cell by columns";
+    Frames(3000 / kFrameMs);
+    EXPECT_EQ(game->GetNoMovePhase(), kNoMovePhaseNone);
+}
+
+// --- Scoring ---
+
+// The formulas record their arguments and pay simple amounts.
+const char* kRecordingFormulas = R"(
+calls = {}
+local function note(text) calls[#calls + 1] = text end
+function getManaFromCollection(n, day) note("mana " .. n .. " " .. day) return MANA_PER_ELEMENT * n end
+function getManaFromCombo(c, day) note("combo " .. c .. " " .. day) return MANA_PER_COMBO * c end
+function getTimeFromCollection(n, day) note("time " .. n .. " " .. day) return 100 * n end
+function getTimeFromCombo(c, day) note("timecombo " .. c .. " " .. day) return 1000 * c end
+function getManaFxNumber(n) note("fx " .. n) return 1 end
+MANA_PER_ELEMENT = 7
+MANA_PER_COMBO = 0
+)";
+
+std::vector<std::string> Calls() {
+    std::vector<std::string> calls;
+    LuaValue list = g_gameLua.GetGlobal("calls");
+    for (int i = 1, n = list.Length(); i <= n; ++i) calls.push_back(list.Index(i).ToString());
+    return calls;
+}
+
+TEST_F(LevelPlayTest, AMultipliedCollectionFeedsTheFormulasAndTheManaArrivesAfterItsFlight) {
+    Open();
+    RunLua(kRecordingFormulas);
+    Timer_SetPaused(false);
+    Timer_SetMax(100000);
+    Timer_SetLeft(0);
+    for (int i = 0; i < 5; ++i) game->AddToCollected(200.0f + 10 * i, 300.0f, 2);
+    game->RaiseMultiplier(2);
+    game->RaiseMultiplier(1);  // the larger stays
+    int total = Profiles_GetActive()->total_mana;
+    game->CollectGroup();
+
+    // No visitor wants them: they burst, and the free-elements effect takes n x m.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"fx 10", "time 5 1", "timecombo 0 1", "mana 10 1", "combo 0 1",
+                                                 "fx 20"}));
+    EXPECT_EQ(Timer_GetLeft(), 500) << "the time comes at once";
+    EXPECT_EQ(game->GetManaMultiplier(), 1);
+    EXPECT_TRUE(game->GetCollected().empty());
+    ASSERT_EQ(game->GetManaFx().size(), 1u);
+    EXPECT_EQ(game->GetManaFx()[0].amount, 70);
+    EXPECT_EQ(game->GetManaFx()[0].text->GetText(), "+70");
+    EXPECT_EQ(game->GetMana(), 0) << "mana is counted when it arrives";
+
+    Timer_SetPaused(true);
+    for (int i = 0; i < 300 && !game->GetManaFx().empty(); ++i) Frame();
+    EXPECT_TRUE(game->GetManaFx().empty());
+    EXPECT_EQ(game->GetMana(), 70);
+    EXPECT_EQ(Profiles_GetActive()->total_mana, total + 70);
+    std::vector<std::string> calls = Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "fx 10"), 2) << "the second stage takes n x m";
+}
+
+TEST_F(LevelPlayTest, ACollectionWorthNoManaShowsNoTextsYetGivesItsTime) {
+    Open();
+    RunLua(kRecordingFormulas);
+    RunLua("MANA_PER_ELEMENT = 0");
+    Timer_SetMax(100000);
+    Timer_SetLeft(0);
+    Timer_SetPaused(false);
+    Board({"000111", "222333"});
+    Click(0, 0);
+    Click(3, 0);  // the second click of a combo
+    EXPECT_EQ(game->GetComboCounter(), 2);
+    EXPECT_TRUE(game->GetManaFx().empty());
+    // The two bursts of free elements, and no combo text.
+    EXPECT_EQ(game->GetFlyObjects().Size(), 2u);
+    // Each click's collection and combo time, less four frames of patience running down.
+    EXPECT_EQ(Timer_GetLeft(), (300 + 1000) + (300 + 2000) - 4 * kFrameMs);
+}
+
+TEST_F(LevelPlayTest, ASecondClickWithManaShowsTheComboText) {
+    Open();
+    RunLua(kRecordingFormulas);
+    Board({"000111", "222333"});
+    Click(0, 0);
+    Click(3, 0);
+    EXPECT_EQ(game->GetManaFx().size(), 2u);
+    EXPECT_EQ(game->GetFlyObjects().Size(), 3u) << "the two bursts and the combo text";
+}
+
+TEST_F(LevelPlayTest, WhileThePatienceTimerIsPausedCollectionsAddNoTime) {
+    Open();
+    RunLua(kRecordingFormulas);
+    Timer_SetMax(100000);
+    Timer_SetLeft(1234);
+    Timer_SetPaused(true);
+    for (int i = 0; i < 4; ++i) game->AddToCollected(200, 300, 1);
+    game->CollectGroup();
+    EXPECT_EQ(Timer_GetLeft(), 1234);
+}
+
+TEST_F(LevelPlayTest, ElementsAVisitorNeedsFlyToTheTaskAndCountTheMultiplierEach) {
+    Open();
+    ToActiveTask();
+    Timer_SetPaused(true);
+    const SubTask& wanted = Tasks_GetList()[Tasks_GetVisitorIndex()].subtasks[0];
+    ASSERT_GE(wanted.needed, 2);
+    int kind = wanted.kind;
+    game->AddToCollected(200, 300, kind);
+    game->RaiseMultiplier(2);
+    Sounds();
+    game->CollectGroup();
+    std::vector<std::string> played = Sounds();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0].rfind("elements_fly_", 0), 0u) << played[0];
+    auto collected = [] { return Tasks_GetList()[Tasks_GetVisitorIndex()].subtasks[0].collected; };
+    EXPECT_EQ(collected(), 0) << "counted when it arrives";
+    for (int i = 0; i < 300 && collected() == 0; ++i) Frame();
+    EXPECT_EQ(collected(), 2);
+}
+
+TEST_F(LevelPlayTest, GemsNeverPassTheCapAndAFlyingGemIsAddedWhenItArrives) {
+    Open();
+    TProfile& profile = *Profiles_GetActive();
+    profile.coins = 995;
+    game->AddCoins(10);
+    EXPECT_EQ(profile.coins, kMaxCoins);
+    EXPECT_EQ(profile.emeralds_gained, 10);
+    EXPECT_EQ(Count(Sounds(), "bonus_emerald_add"), 1);
+
+    profile.coins = 5;
+    game->CoinFly(300, 300, 3);
+    EXPECT_EQ(profile.coins, 5);
+    for (int i = 0; i < 300 && profile.coins == 5; ++i) Frame();
+    EXPECT_EQ(profile.coins, 8);
+}
+
+TEST_F(LevelPlayTest, CrossingTheTargetCelebratesOnce) {
+    Open();
+    ASSERT_GT(game->GetTarget(), 0);
+    game->SetMana(game->GetTarget() - 10);
+    Sounds();
+    game->AddScore(5);
+    game->AddScore(20);
+    game->AddScore(20);
+    EXPECT_EQ(Count(Sounds(), "goal_reached"), 1);
+    EXPECT_EQ(game->GetMana(), game->GetTarget() + 35);
+}
+
+// --- The HUD ---
+
+TEST(VisitorTextTest, NumberAndTotalFollowTheirWordsWithoutSpaces) {
+    EXPECT_EQ(BuildVisitorText("Visitor", 3, "/", 8), "Visitor3/8");
+    EXPECT_EQ(BuildVisitorText("", 10, " of ", 12), "10 of 12");
+}
+
+TEST_F(LevelPlayTest, TheHudShowsTheCountersAndTheManaTurnsGreenAtTheTarget) {
+    Open();
+    game->SetVisitorNumber(3);
+    game->SetVisitorTotal(8);
+    Profiles_GetActive()->coins = 42;
+    Profiles_GetActive()->potions_2 = 0;
+    game->SetMana(game->GetTarget() - 1);
+    Frame();
+    EXPECT_EQ(game->GetHudText(kHudCustomer).GetText(), "Visitor 3/8");
+    EXPECT_EQ(game->GetHudText(kHudLevel).GetText(), "Day 1");
+    EXPECT_EQ(game->GetHudText(kHudCoins).GetText(), "42");
+    EXPECT_EQ(game->GetHudText(kHudTargetMana).GetText(), std::to_string(game->GetTarget()));
+    EXPECT_EQ(game->GetHudText(kHudCurrentMana).GetColor(), TColor(255, 255, 242, 214));
+
+    game->SetMana(game->GetTarget());
+    g_frameDelta = kFrameMs;
+    INP_Update();
+    game->Run();
+    EXPECT_EQ(game->GetHudText(kHudCurrentMana).GetColor(), TColor(255, 150, 240, 120));
+    EXPECT_EQ(game->GetHudText(kHudTextCurrentMana).GetColor(), TColor(255, 150, 240, 120));
+    // A potion the player has none of shows its empty socket instead of its button.
+    std::set<std::string> drawn;
+    for (const hgeQuad& q : hge.quads) drawn.insert(hge.textures[q.tex].file);
+    EXPECT_TRUE(drawn.count("media/potion_button_2_off.png"));
+    EXPECT_FALSE(drawn.count("media/potion_button_2.png"));
+    EXPECT_TRUE(drawn.count("media/potion_button_1.png"));
+}
+
+TEST_F(LevelPlayTest, AFrameAfterALevelWasLeftIsOnlyCleared) {
+    Open();
+    game->SetClearScreen();
+    size_t clears = hge.clears.size();
+    g_frameDelta = kFrameMs;
+    game->Run();
+    EXPECT_EQ(hge.clears.size(), clears + 1);
+    EXPECT_TRUE(hge.quads.empty());
+}
+
+// --- Input ---
+
+TEST_F(LevelPlayTest, ShiftZAndRightEndTheLevelWithTheTargetMet) {
+    Open();
+    hge.keysHeld[kVkShift] = hge.keysHeld['Z'] = hge.keysHeld[kVkRight] = true;
+    Frame();
+    EXPECT_EQ(game->GetMana(), game->GetTarget());
+    EXPECT_EQ(game->GetState(), GameState::LevelEnd);
+}
+
+TEST_F(LevelPlayTest, ShiftChordsChangeGemsManaAndPotions) {
+    Open();
+    TProfile& profile = *Profiles_GetActive();
+    profile.coins = 5;
+    hge.keysHeld[kVkShift] = hge.keysHeld[kVkLeft] = true;
+    hge.keysHeld['G'] = hge.keysHeld['S'] = hge.keysHeld['2'] = true;
+    Frame();
+    EXPECT_EQ(profile.coins, 0) << "not below 0";
+    EXPECT_EQ(game->GetMana(), 0);
+    EXPECT_EQ(profile.potions_2, 0);
+    Frame();
+    EXPECT_EQ(profile.potions_2, -1) << "potions have no lower bound";
+}
+
+TEST_F(LevelPlayTest, ADueTipIsShownAndSkipsTheRestOfThePlayFrame) {
+    Open();
+    Board({"000", "111"});
+    game->TipAnchorCell(kTipAnchorStone) = {1, 0};
+    game->dueTips = {15};
+    MoveToCell(0, 0);
+    Push(INPUT_MBUTTONDOWN);
+    Frame();
+    ASSERT_EQ(game->shownTips.size(), 1u);
+    EXPECT_EQ(game->shownTips[0], std::make_tuple(15, kOriginX + 40 + 20, kOriginY + 20));
+    EXPECT_FALSE(GameField::CellAt(0, 0).IsEmpty()) << "no input in the tip's frame";
+}
+
+// --- Potions ---
+
+TEST_F(LevelPlayTest, TwoPotionsOfOneFrameEachBringTheirTime) {
+    Open();
+    ToActiveTask();
+    RunLua("function getPotionTimeBonus(potion, max) return 1000 * potion end");
+    Timer_SetPaused(true);
+    Timer_SetMax(100000);
+    Timer_SetLeft(0);
+    game->LaunchPotion(1);
+    game->LaunchPotion(3);
+    EXPECT_EQ(game->GetPendingFlights(), 2);
+    for (int i = 0; i < 600 && game->GetPendingFlights() > 0; ++i) Frame();
+    EXPECT_EQ(game->GetPendingFlights(), 0);
+    EXPECT_EQ(Timer_GetLeft(), 4000);
+}
+
+// --- Level loading ---
+
+TEST_F(LevelPlayTest, ManaStillFlyingWhenALevelEndsCountsToTheTotalOnly) {
+    Open();
+    RunLua(kRecordingFormulas);
+    for (int i = 0; i < 3; ++i) game->AddToCollected(200, 300, 1);
+    game->CollectGroup();
+    ASSERT_EQ(game->GetManaFx().size(), 1u);
+    int total = Profiles_GetActive()->total_mana;
+    game->LoadLevel();
+    EXPECT_TRUE(game->GetManaFx().empty());
+    EXPECT_EQ(Profiles_GetActive()->total_mana, total + 21);
+    Frames(120);
+    EXPECT_EQ(game->GetMana(), 0) << "nothing of the last level reaches the new one";
+}
+
+TEST_F(LevelPlayTest, TheDifficultyGoesInAsANumberEvenPastAGuardedGlobalTable) {
+    Open();
+    Profiles_GetActive()->difficulty = 2;
+    // A data file that guards its globals can't make the loading fail.
+    RunLua("setmetatable(_G, { __newindex = function() error('globals are closed') end })");
+    game->LoadLevel();
+    RunLua("setmetatable(_G, nil)");
+    lua_State* L = g_gameLua.GetState();
+    lua_getglobal(L, "GAME_DIFFICULTY");
+    EXPECT_EQ(lua_type(L, -1), LUA_TNUMBER);
+    EXPECT_EQ(lua_tointeger(L, -1), 2);
+    lua_pop(L, 1);
+}
+
+TEST_F(LevelPlayTest, ALevelThatCantBeLoadedLeavesNoInstanceBehind) {
+    RunLua("function load_level(n) error('no such day') end");
+    EXPECT_THROW(T_Game::Create(0), ORBE_LuaError);
+    EXPECT_THROW(T_Game::Instance(), ORB_Error);
+    EXPECT_EQ(LevelHost_Get(), nullptr);
+}
+
+}  // namespace
