@@ -595,11 +595,7 @@ do
 
     -- One lottery pair per visitor of the day (and a few spare for a longer list of visitors).
     local visitors = L.tasks and #L.tasks or 0
-    L.element_respawner, L.bonus_respawner = {}, {}
-    for v = 1, math.max(visitors, 12) do
-      L.element_respawner[v] = element_set(day, week, v)
-      L.bonus_respawner[v] = bonus_set(day, week)
-    end
+    L.element_respawner, L.bonus_respawner = respawners_for_level(day, difficulty, math.max(visitors, 12))
     L.accumulated_bonuses = spells(day)
 
     L.music = "music_level"

@@ -22,6 +22,7 @@
 #include "play/customer.h"
 #include "play/elements.h"
 #include "play/jewel.h"
+#include "play/respawner.h"
 #include "play/tasks.h"
 #include "play/visitor_timer.h"
 #include "shell/engine_errors.h"
@@ -264,6 +265,8 @@ void T_Game::LoadLevel() {
         LuaValue level = g_gameLua.GetGlobal("level").Index(day);
         levelMusic_ = level.Field("music").ToString();
         SND_PlayMusic(levelMusic_.c_str(), kNotGiven, kNotGiven);
+        TElementRespawner::Load(level, 1);
+        TBonusRespawner::Load(level, 1);
         CollectedBonusManager::Init(level);
         Tasks_LoadLevel(level);
         GameField::Init(level);
@@ -1011,7 +1014,12 @@ std::unique_ptr<TVisitorText> T_Game::CreateText(const std::string& name) {
 
 // The respawners come with their own module; until then a new visitor changes nothing on the
 // field.
-void T_Game::ReloadRespawners(int) {}
+void T_Game::ReloadRespawners(int visitor) {
+    // Each visitor brings the day's lottery of that visitor.
+    LuaValue level = g_gameLua.GetGlobal("level").Index(std::max(Profiles_GetActive()->level, 1));
+    TElementRespawner::Load(level, visitor);
+    TBonusRespawner::Load(level, visitor);
+}
 
 void T_Game::RaiseMultiplier(int factor) { manaMultiplier_ = std::max(manaMultiplier_, factor); }
 
