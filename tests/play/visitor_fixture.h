@@ -119,7 +119,8 @@ jewels = { price_step = 20 }
 for id = 1, 9 do
   jewels[id] = { price = 100, s_image = "device_" .. id .. "_small", image = "device_" .. id, spark_coords = { 600 + id, 500 } }
 end
-level = { [1] = { tasks = { { time = 1000, { 0, 3 }, { 1, 2 } }, { time = 2000, { 2, 4 } }, { time = 500 } } } }
+level = { [1] = { tasks = { { time = 1000, { 0, 3 }, { 1, 2 } }, { time = 2000, { 2, 4 } }, { time = 500 } },
+                  element_respawner = {}, bonus_respawner = {} } }
 )";
 
 // Records what the modules ask of the level.
