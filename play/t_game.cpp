@@ -45,7 +45,7 @@ constexpr int kHalo = 0;
 constexpr const char* kTag = "T_GAME";
 // A level starts with an empty timer of this maximum; each visitor sets its own.
 constexpr int kLevelTimerMax = 10;
-// The gem icon rests on its last frame until gems arrive.
+// The gem icon's glint is run through at once, so the icon rests until gems arrive.
 constexpr int kGemAnimationSkipMs = 1000000;
 constexpr float kFlashWaveEnd = 1000.0f;
 constexpr int kFirstRepeatMs = 100;
@@ -67,11 +67,20 @@ constexpr int kVkEscapePosition = 0;  // the input table's position of Escape
 constexpr int kFirstAnchorTip = 14;
 constexpr float kTipCellCentre = 20.0f;
 
+// In HudText order.
 const char* const kHudTextNames[kHudTextCount] = {
-    "game_text_level",         "game_text_customer",         "game_text_text_current_mana",
-    "game_text_text_target_mana", "game_text_text_total_mana", "game_text_current_mana",
-    "game_text_target_mana",   "game_text_total_mana",       "game_text_potion_1",
-    "game_text_potion_2",      "game_text_potion_3",         "game_text_coins",
+    "game_text_level",
+    "game_text_customer",
+    "game_text_text_current_mana",
+    "game_text_text_target_mana",
+    "game_text_text_total_mana",
+    "game_text_current_mana",
+    "game_text_target_mana",
+    "game_text_total_mana",
+    "game_text_potion_1",
+    "game_text_potion_2",
+    "game_text_potion_3",
+    "game_text_coins",
 };
 
 void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }

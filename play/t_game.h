@@ -5,8 +5,8 @@
 // The screen is made in two steps: the constructor makes the members and becomes the instance,
 // Build loads the screen's pictures, sets up the level modules and loads the level. Create does
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
-// The parts of level play whose modules are not in the build yet (the scripts, the saved game,
-// trophies, dialog windows, context tips) are the protected seams below; each one's base
+// The parts of level play whose modules are not in the build yet (the staged scripts, the saved
+// game, trophies, the in-game menu, context tips) are the protected seams below; each one's base
 // behaviour is what level play does without that module.
 #pragma once
 
