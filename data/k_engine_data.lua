@@ -711,7 +711,7 @@ do
     color_a = {type = 1, param = 1, data = {0, 255, 255, 85, 255, 255, 100, 0, 0}},
   }
   FX.price_fly_to_panel = {
-    stopflags = 2, pos = {400, 360, 110, 22},
+    stopflags = 2, pos = {400, 360, 190, 37},
     motion = {type = 1},
     velocity = {type = 1, param = 0, data = {0, 300, 300, 500, 1100, 1100}},
     hscale = {type = 1, param = 1, data = {0, 1.6, 1.6, 100, 0.8, 0.8}},
