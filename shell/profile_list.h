@@ -1,0 +1,32 @@
+// The list of the players' profiles: Lua tables in the game state's global PROFILES, keyed by
+// name, written back to "profiles.lua". One of them is active and copied into the TProfile the
+// game plays with (Profiles_GetActive); the default profile holds the values of a new game.
+// Every statement the list runs is generated with the names written as Lua string literals, so
+// a name can hold any text and always stays one string.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/profile.h"
+
+struct lua_State;
+
+// Start-up: the state, the active profile (a clone becomes the default profile), then
+// "profiles.lua" and "default_profile.lua" from the user-data folder.
+void Profiles_Init(lua_State* L, std::unique_ptr<TProfile> profile);
+// Empty when no profile is active.
+const std::string& Profiles_GetActiveName();
+// Every profile's name in the order they were made.
+std::vector<std::string> Profiles_List();
+void Profiles_CreateEmpty();
+// A new profile of the default values; it is not selected, and one of the same name is replaced.
+bool Profiles_Create(const std::string& name);
+bool Profiles_Rename(const std::string& oldName, const std::string& newName);
+bool Profiles_Delete(const std::string& name);
+// The Lua statements that store the profile into PROFILES.
+std::string Profiles_Serialize(const TProfile& profile);
+bool Profiles_Select(const std::string& name);
+// Writes "profiles.lua"; which profile is active doesn't change.
+void Profiles_Save();
