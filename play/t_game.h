@@ -5,9 +5,9 @@
 // The screen is made in two steps: the constructor makes the members and becomes the instance,
 // Build loads the screen's pictures, sets up the level modules and loads the level. Create does
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
-// The parts of level play whose modules are not in the build yet (the staged scripts, the saved
-// game, trophies, the in-game menu, context tips) are the protected seams below; each one's base
-// behaviour is what level play does without that module.
+// The parts of level play whose modules are not in the build yet (the staged scripts, trophies,
+// the in-game menu, context tips) are the protected seams below; each one's base behaviour is
+// what level play does without that module. The saved game lives in t_game_save.cpp.
 #pragma once
 
 #include <array>
@@ -31,6 +31,8 @@
 #include "shell/win_base.h"
 
 class ScriptFiber;
+class TBinaryReader;
+class TBinaryWriter;
 class WinQuestion;
 class ORB_Act;
 class TAnimSprite;
@@ -113,6 +115,13 @@ struct TManaFx {
     int phase = 1;
 };
 
+// What a saved game turned out to hold when it was loaded.
+enum class SaveLoad {
+    Resumed,     // a level in progress, laid over the loaded level
+    BonusLevel,  // a bonus level in progress: that screen was asked for, nothing was read
+    Rejected,    // cut short or inconsistent: nothing was applied
+};
+
 // "<visitor><number><separator><total>", e.g. "Visitor3/8".
 std::string BuildVisitorText(const std::string& visitor, int number, const std::string& separator, int total);
 
@@ -162,6 +171,22 @@ public:
 
     // The active profile's saved game: "<user data>/<profile name>.sav".
     static std::string SavedGamePath();
+    static bool HasInstance() { return m_ptr != nullptr; }
+
+    // --- The saved game ---
+    // The level's record: the marker 0, the visitor modules, the collected-bonus manager, the
+    // level's flags and counters and the profile's gems and potions.
+    void Save(TBinaryWriter& out);
+    // A marker other than 0 asks for the bonus level (it reads the file itself) and reads nothing
+    // more. A level's record is read whole and checked before any of it is applied; once applied
+    // the state is ResumeFadeIn. A rejected record leaves the level as it was and the state
+    // LevelStart.
+    SaveLoad Load(TBinaryReader& in);
+    // F5: the level's record into "tsave" in the working folder, or in the user-data folder when
+    // the working folder can't be written. Nothing without a level-play screen.
+    static void WriteDebugSave();
+    // F8: level play made anew from the active profile's saved game, when there is one to open.
+    static void ReloadSavedGame();
     // A script waits by yielding once per frame; it goes on in the next frame's Run.
     static void Yield();
 
@@ -267,12 +292,14 @@ protected:
     // Loads the active profile's level (its field, respawners, tasks, music, target) and resets
     // the level's play state.
     virtual void LoadLevel();
-    // Reads the saved game at SavedGamePath into the level, all or nothing (a short or
-    // inconsistent file changes nothing, see LoadWhole); true when it was applied.
-    virtual bool ReadSavedGame() { return false; }
-    // Writes the saved game. Level play saves only while a visitor's task is active, and there
-    // are no tasks yet, so there is nothing to write.
-    virtual void SaveGame() {}
+    // Reads the saved game at SavedGamePath into the level (Load); true when a level was
+    // resumed. A rejected file is set aside as "<name>.sav.bad" so it is neither lost nor read
+    // again.
+    virtual bool ReadSavedGame();
+    // Writes the saved game while a visitor's task is active, and only then marks the profile's
+    // saved game and saves the profile list. The file is replaced whole or not at all; a save
+    // that fails is logged and changes nothing.
+    virtual void SaveGame();
     // The HUD texts from the current counters.
     virtual void RefreshHud();
     // Checks the statistics for a new trophy; true when one was awarded (StartTrophyVisit).

@@ -145,8 +145,16 @@ bool Timer_Read(TBinaryReader& in, TimerSave& save) {
     Transfer(in, save.max);
     Transfer(in, save.left);
     Transfer(in, save.shown);
-    Transfer(in, save.paused);
+    std::uint8_t paused = 0;
+    Transfer(in, paused);
     if (in.Failed()) return CutShort();
+    // Written as 0 or 1: any other byte is not a timer of ours.
+    if (paused > 1) {
+        LOG_Print(LOG_ERROR, kTag, "Timer_Read", "saved timer rejected: paused byte %d", static_cast<int>(paused));
+        in.Fail();
+        return false;
+    }
+    save.paused = paused == 1;
     if (save.max < 1 || save.left < 0 || save.left > save.max || save.shown < 0 || save.shown > save.max) {
         LOG_Print(LOG_ERROR, kTag, "Timer_Read", "saved timer rejected: max %d, left %d, shown %d", save.max,
                   save.left, save.shown);

@@ -46,8 +46,8 @@ struct TimerSave {
     std::int32_t shown = 0;
     bool paused = false;
 };
-// Reads the fields and checks them (max at least 1, left and shown in 0..max); false, with the
-// reader marked failed and a log line, when they can't be used.
+// Reads the fields and checks them (max at least 1, left and shown in 0..max, paused 0 or 1);
+// false, with the reader marked failed and a log line, when they can't be used.
 bool Timer_Read(TBinaryReader& in, TimerSave& save);
 void Timer_Apply(const TimerSave& save);
 

@@ -48,6 +48,12 @@ void RegisterScreens() {
     g_gameSteps.firstScreen = kScreenGame;
 }
 
+// F5 and F8: level play's debugging save and the reload of the saved game.
+void BindSaveKeys() {
+    g_gameSteps.writeDebugSave = T_Game::WriteDebugSave;
+    g_gameSteps.reloadSavedGame = T_Game::ReloadSavedGame;
+}
+
 // Until the profile list exists, the player plays a new run with the default profile's values.
 void StartNewRun() {
     g_gameSteps.initProfiles = [] {
@@ -68,6 +74,7 @@ int main() {
         return 1;
     }
     RegisterScreens();
+    BindSaveKeys();
     StartNewRun();
     return Game_Run();
 }

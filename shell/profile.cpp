@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/ini.h"
@@ -185,20 +186,37 @@ TProfile* Profiles_GetActive() { return &g_activeProfile; }
 TProfile* Profiles_GetDefault() { return &g_defaultProfile; }
 
 std::string ProfileFileStem(const std::string& name) {
-    if (name.empty()) return "%";
+    if (name.empty()) return "%";  // no encoding gives a lone '%'
     std::string stem;
     stem.reserve(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-        auto byte = static_cast<unsigned char>(name[i]);
-        bool encode = byte == '/' || byte == '\\' || byte == '%' || byte < 0x20 || byte == 0x7f ||
-                      (i == 0 && byte == '.');
-        if (encode) {
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                     byte == '_' || byte == '-';
+        if (plain) {
+            stem += c;
+        } else {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned>(byte));
             stem += hex;
-        } else {
-            stem += static_cast<char>(byte);
         }
     }
-    return stem;
+    if (stem.size() <= kMaxFileStem) return stem;
+
+    // FNV-1a over the whole name: names that share the kept start still get files of their own.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    char tail[18];
+    std::snprintf(tail, sizeof tail, "~%016llx", static_cast<unsigned long long>(hash));
+    std::size_t keep = kMaxFileStem - (sizeof tail - 1);
+    // Cut between two encoded bytes, never inside a %XX.
+    if (stem[keep - 1] == '%')
+        keep -= 1;
+    else if (stem[keep - 2] == '%')
+        keep -= 2;
+    // '~' is outside the encoding's alphabet, so a cut stem never equals a whole one.
+    return stem.substr(0, keep) + tail;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,10 @@ public:
 TProfile* Profiles_GetActive();
 TProfile* Profiles_GetDefault();
 
-// A profile's name as one component of a file name (the saved game "<name>.sav"): a name never
-// reaches another folder and two names never share a file. Letters, digits and most punctuation
-// stay as they are; '/', '\', '%', control bytes and a leading '.' become %XX, and the empty
-// name becomes "%".
+// A profile's name as one component of a file name (the saved game "<stem>.sav"): a name never
+// reaches another folder and two names never share a file. ASCII letters, digits, '_' and '-'
+// stay as they are, every other byte becomes %XX (so no stem starts with a dot), and the empty
+// name becomes "%". A stem is at most kMaxFileStem bytes: a longer one keeps its start and ends
+// in '~' and a hash of the whole name.
+constexpr std::size_t kMaxFileStem = 200;
 std::string ProfileFileStem(const std::string& name);

@@ -263,7 +263,14 @@ TEST_F(ProfileTest, HostileNamesComeBackIntactFromTheProfileText) {
 
 TEST_F(ProfileTest, FileStemsStayInTheirFolderAndNeverCollide) {
     std::vector<std::string> names = kHostileNames;
-    for (const char* more : {".", "..", "../up", "a/b", "a%2Fb", "%", "%25", ".hidden", "a.b", "a\\b"})
+    for (const char* more : {".", "..", "../up", "../x", "a/b", "a%2Fb", "%", "%25", ".hidden", "a.b", "a\\b", "a b",
+                             "a%20b", "-", "~"})
+        names.push_back(more);
+    // Long names: two that differ only past the kept start, one a byte shorter, and one whose cut
+    // would fall inside an encoded byte.
+    const std::string longName(300, 'x');
+    for (const std::string& more : {longName, longName + "y", longName.substr(1), std::string(182, 'x') + "/////",
+                                    std::string(183, 'x') + "/////", std::string(200, 'x'), std::string(201, 'x')})
         names.push_back(more);
     std::string dir = testutil::MakeTempDir("stems");
     std::set<std::string> stems;
@@ -274,13 +281,24 @@ TEST_F(ProfileTest, FileStemsStayInTheirFolderAndNeverCollide) {
         EXPECT_EQ(stem.find('/'), std::string::npos);
         EXPECT_EQ(stem.find('\0'), std::string::npos);
         EXPECT_NE(stem[0], '.');
+        EXPECT_LE(stem.size(), kMaxFileStem);
+        EXPECT_EQ(stem.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-%~"),
+                  std::string::npos);
         stems.insert(stem);
         std::string path = dir + "/" + stem + ".sav";
         testutil::WriteFile(path, "x");
         EXPECT_TRUE(testutil::Exists(path));
     }
     EXPECT_EQ(stems.size(), names.size());
-    EXPECT_EQ(ProfileFileStem("Ann Lee-2"), "Ann Lee-2");  // ordinary names stay readable
+    // Ordinary names stay readable; every other byte is spelled out.
+    EXPECT_EQ(ProfileFileStem("Ann_Lee-2"), "Ann_Lee-2");
+    EXPECT_EQ(ProfileFileStem("Ann Lee.2"), "Ann%20Lee%2E2");
+    EXPECT_EQ(ProfileFileStem(""), "%");
+    EXPECT_EQ(ProfileFileStem(std::string(200, 'x')), std::string(200, 'x')) << "at the bound a stem is whole";
+    std::string cut = ProfileFileStem(std::string(201, 'x'));
+    EXPECT_EQ(cut.size(), kMaxFileStem);
+    EXPECT_EQ(cut.substr(0, 183), std::string(183, 'x'));
+    EXPECT_EQ(cut[183], '~');
 }
 
 TEST_F(ProfileTest, TheDefaultProfileFileSetsEveryMember) {
