@@ -84,6 +84,8 @@ bool ReadLevelFields(TBinaryReader& in, LevelFields& f, int visitor) {
 // A file that can't be used is kept for a look beside the name the game reads, replacing an
 // older one, so the next start does not trip over it again.
 void SetAside(const std::string& path) {
+    // F8's new screen may have read the same file as it was made, and set it aside already.
+    if (!os::FileExists(path)) return;
     std::string aside = path + kSetAsideSuffix;
     if (std::rename(path.c_str(), aside.c_str()) == 0)
         LOG_Print(LOG_ERROR, kTag, "Load", "saved game set aside as \"%s\"; the level starts afresh", aside.c_str());

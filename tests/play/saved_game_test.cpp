@@ -669,10 +669,13 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
         GameState state;
         bool bonusCurrent;
         bool setAside;
+        int mark;  // the profile's saved_game: the new screen reads the file too when it is set
     } cases[] = {
-        {"a level", level, 2, GameState::ResumeFadeIn, false, false},
-        {"a bonus level", bonus, 0, GameState::LevelStart, true, false},
-        {"a damaged file", damaged, 0, GameState::LevelStart, false, true},
+        {"a level", level, 2, GameState::ResumeFadeIn, false, false, 0},
+        {"a level the new screen resumed too", level, 2, GameState::ResumeFadeIn, false, false, 1},
+        {"a bonus level", bonus, 0, GameState::LevelStart, true, false, 0},
+        {"a damaged file", damaged, 0, GameState::LevelStart, false, true, 0},
+        {"a damaged file the new screen set aside", damaged, 0, GameState::LevelStart, false, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -687,9 +690,10 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
             return std::make_unique<Still>();
         });
         bonusParams.clear();
+        SCRCONV_Init();  // no fade left over from the case before
         std::remove(AsidePath().c_str());
         testutil::WriteFile(Path(), AsText(c.bytes));
-        Profiles_GetActive()->saved_game = 0;  // F8 reads the file whatever the mark says
+        Profiles_GetActive()->saved_game = c.mark;  // F8 reads the file whatever the mark says
 
         T_Game::ReloadSavedGame();
         ASSERT_TRUE(T_Game::HasInstance());
@@ -698,6 +702,9 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
         EXPECT_EQ(Tasks_GetVisitorIndex(), c.visitor);
         EXPECT_EQ(testutil::Exists(AsidePath()), c.setAside);
         EXPECT_EQ(testutil::Exists(Path()), !c.setAside);
+        if (c.setAside) {
+            EXPECT_EQ(testutil::ReadFile(AsidePath()), AsText(c.bytes));
+        }
 
         g_modulManager.Process();  // the requests F8 queued
         EXPECT_EQ(bonusParams, c.bonusCurrent ? std::vector<int>{1} : std::vector<int>{});
