@@ -177,10 +177,11 @@ public:
     // The level's record: the marker 0, the visitor modules, the collected-bonus manager, the
     // level's flags and counters and the profile's gems and potions.
     void Save(TBinaryWriter& out);
-    // A marker other than 0 asks for the bonus level (it reads the file itself) and reads nothing
-    // more. A level's record is read whole and checked before any of it is applied; once applied
-    // the state is ResumeFadeIn. A rejected record leaves the level as it was and the state
-    // LevelStart.
+    // Marker 1, a bonus level's record, asks for the bonus level (it reads the file itself) and
+    // reads nothing more. Marker 0, a level's record, is read whole and checked before any of it
+    // is applied; once applied the state is ResumeFadeIn. Any other marker, or a record that is
+    // cut short, inconsistent or followed by more bytes, is rejected: the level stays as it was
+    // and the state LevelStart.
     SaveLoad Load(TBinaryReader& in);
     // F5: the level's record into "tsave" in the working folder, or in the user-data folder when
     // the working folder can't be written. Nothing without a level-play screen.

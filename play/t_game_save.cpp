@@ -103,12 +103,12 @@ void T_Game::Save(TBinaryWriter& out) {
     Transfer(out, kLevelMarker);
     VisitorSave_Write(out);
     CollectedBonusManager::Save(out);
-    const std::int32_t fields[] = {bonusesInTurn_, clickStreak_, satisfaction_, mana_,
-                                   target_,        profile.coins, profile.potions_1, profile.potions_2,
-                                   profile.potions_3};
     Transfer(out, potionUsed_);
     Transfer(out, collectedBonusUsed_);
-    for (const std::int32_t& value : fields) Transfer(out, value);
+    const std::int32_t counters[] = {bonusesInTurn_, clickStreak_,      satisfaction_,     mana_,
+                                     target_,        profile.coins,     profile.potions_1, profile.potions_2,
+                                     profile.potions_3};
+    for (const std::int32_t& value : counters) Transfer(out, value);
 }
 
 SaveLoad T_Game::Load(TBinaryReader& in) {
