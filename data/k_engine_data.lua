@@ -1177,6 +1177,54 @@ do
   texts.GAME.start_text = "Day %d\nGoal: %d mana"
 end
 
+-- The day's start and end: the day's text over the field, the elements coming and going.
+do
+  gui.TEXTS.game_text_week = { 305, 250, "font_title", "", 2, 1 }
+  gui.TEXTS.game_text_week_color = { 255, 255, 242, 214 }
+  gui.TEXTS.game_day_completed = { 0, 0, "font_title", "Day complete!", 2, 1 }
+  gui.TEXTS.game_day_completed_color = { 255, 255, 226, 150 }
+
+  -- The day's text drops softly into the middle of the field, then rises away.
+  FX.game_text_week_appear = {
+    stopflags = 3, lifetime = 1200, pos = { 305, 200, 305, 250 },
+    motion = { type = 1 },
+    velocity = { type = 1, param = 1, data = { 0, 240, 240, 100, 40, 40 } },
+    color_a = { type = 1, param = 1, data = { 0, 0, 0, 70, 255, 255 } },
+  }
+  FX.game_text_week_disappear = {
+    stopflags = 3, lifetime = 1200, pos = { 305, 250, 305, 200 },
+    motion = { type = 1 },
+    velocity = { type = 1, param = 1, data = { 0, 40, 40, 100, 260, 260 } },
+    color_a = { type = 1, param = 1, data = { 0, 255, 255, 100, 0, 0 } },
+  }
+  -- "Day complete!" swells over the field, stays while the elements go, and fades.
+  FX.game_text_complete_appear = {
+    stopflags = 1, lifetime = 2300, pos = { 305, 250, 0, 0 },
+    hscale = { type = 1, param = 0, data = { 0, 0.3, 0.3, 300, 1.2, 1.2, 500, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 250, 255, 255, 1900, 255, 255, 2300, 0, 0 } },
+  }
+
+  -- Cell effects. Hidden until the day's text has gone; the hold never ends by itself.
+  FX.invisibility = { color_a = { type = 1, param = 0, data = { 0, 0, 0 } } }
+  -- Each element pops in with an overshoot of its own.
+  FX.elements_start_appear = {
+    stopflags = 1, lifetime = 450,
+    hscale = { type = 1, param = 0, data = { 0, 0, 0, 260, 1.12, 1.3, 450, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 200, 255, 255 } },
+  }
+  -- ...and at the day's end swells a little and shrinks away, staying gone.
+  FX.elements_end_disappear = {
+    hscale = { type = 1, param = 0, data = { 0, 1, 1, 150, 1.1, 1.25, 500, 0, 0 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 150, 255, 255, 500, 0, 0 } },
+  }
+
+  -- The day's goal glitters as the day begins.
+  ps.ORIGINAL_PS.target_manna_appear = { 299, 37, 1300, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0, "glitter", 0, 0 }
+
+  sounds.SOUNDS.level = { "media/sounds/level.wav", 0, false, 80 }
+  sounds.SOUNDS.level_end = { "media/sounds/level_end.wav", 0, false, 85 }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

@@ -579,3 +579,22 @@ do
     return n
   end
 end
+
+-- The day's start and end ----------------------------------------------------------------------
+game = game or {}
+-- How long the day's text stays (ms; any key or click cuts it short), and how long the elements
+-- take to come at the start and to go at the end.
+game.time_to_wait = 2500
+game.level_start_pause = 700
+game.level_end_pause = 2200
+
+-- Reaching one of these days by winning the day before records a control point: a game that is
+-- over can go on from there.
+control_levels = { 6, 11, 16, 21 }
+
+-- The bonus level that follows a won day (the day's number), 0 for none: one after the last day
+-- of each week.
+function getBonusLevelNumber(day)
+  if day >= 5 and day % 5 == 0 and day < 25 then return day / 5 end
+  return 0
+end

@@ -1237,4 +1237,30 @@ sound "time_warning_2" {
   },
 }
 
+-- The day's start and end ----------------------------------------------------------------------
+
+-- A day begins: the shop bell over a soft rising chord.
+sound "level" {
+  voices = {
+    { "sine", freq = "G5", dur = 0.08, release = 0.7, vol = 0.35 },
+    { "sine", freq = "D6", start = 0.09, dur = 0.08, release = 0.8, vol = 0.3 },
+    { "triangle", freq = "G4", start = 0.0, dur = 0.6, attack = 0.2, release = 0.5, vol = 0.15 },
+    { "triangle", freq = "B4", start = 0.1, dur = 0.5, attack = 0.2, release = 0.5, vol = 0.12 },
+  },
+  reverb = { size = 0.6, mix = 0.3 },
+}
+
+-- A day is done: a warm falling-then-rising cadence that settles home.
+sound "level_end" {
+  voices = {
+    { "triangle", freq = "E5", dur = 0.14, release = 0.2, vol = 0.35 },
+    { "triangle", freq = "D5", start = 0.15, dur = 0.14, release = 0.2, vol = 0.35 },
+    { "triangle", freq = "G5", start = 0.3, dur = 0.14, release = 0.2, vol = 0.35 },
+    { "triangle", freq = "C6", start = 0.45, dur = 0.35, release = 0.8, vol = 0.4 },
+    { "sine", freq = "E5", start = 0.45, dur = 0.35, release = 0.8, vol = 0.22 },
+    { "sine", freq = "C4", start = 0.45, dur = 0.35, release = 0.8, vol = 0.22 },
+  },
+  reverb = { size = 0.5, mix = 0.25 },
+}
+
 MEDIA = entries

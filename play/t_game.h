@@ -5,9 +5,9 @@
 // The screen is made in two steps: the constructor makes the members and becomes the instance,
 // Build loads the screen's pictures, sets up the level modules and loads the level. Create does
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
-// The parts of level play whose modules are not in the build yet (the staged scripts, trophies,
-// the in-game menu, context tips) are the protected seams below; each one's base behaviour is
-// what level play does without that module. The saved game lives in t_game_save.cpp.
+// The parts of level play whose modules are not in the build yet (trophies, the in-game menu,
+// context tips) are the protected seams below; each one's base behaviour is what level play does
+// without that module. The saved game lives in t_game_save.cpp.
 #pragma once
 
 #include <array>
@@ -247,6 +247,7 @@ public:
     void EndPendingFlight() { --pendingFlights_; }
     bool IsPotionUsed() const { return potionUsed_; }
     bool IsCollectedBonusUsed() const { return collectedBonusUsed_; }
+    void SetPotionUsed() { potionUsed_ = true; }
     void SetCollectedBonusUsed() { collectedBonusUsed_ = true; }
     // The visitor at the counter, shown on the HUD as "<visitor><number><separator><total>".
     int GetVisitorNumber() const { return visitorNumber_; }
@@ -314,10 +315,24 @@ protected:
     virtual void RenderLevel();
     // The open dialog, last of all, at its own place.
     void RenderDialog();
-    // One pass of each script, from a level's start to the state it hands over to. Until the
-    // staged sequences exist the passes only move the state on.
+    // One pass of each script, from a level's start to the state it hands over to.
     virtual void LevelStartPass();
     virtual void LevelEndPass();
+    // Shows the level summary of the level that ended and waits for its choice code.
+    virtual int RunLevelSummary();
+
+    // --- Script waits: each yields once per frame until its condition holds. A wait on an
+    // effect or a fade gives up after kScriptWaitFrames frames, so one that never ends can't
+    // hold the level forever. ---
+    static constexpr int kScriptWaitFrames = 1800;  // half a minute at 60 frames a second
+    // Restarts the effect and, frame by frame, moves the text to it and tints the text with it.
+    void RunTextEffect(TFxEffect& effect, TGuiText& text);
+    // Starts the fade (after any transition still playing) and waits until it has ended.
+    void FadeAndWait(bool toDark, const char* sound);
+    // Every element of the field gets the cell effect, its bonus moving with it.
+    void SetCellEffects(const char* effectName);
+    // Lets the cells' effects run for the time.
+    void PauseWithCells(int ms);
 
     // --- Dialogs: the open dialog, the in-game menu (not part of the build yet) and the exit
     // question. ---

@@ -91,6 +91,9 @@ protected:
     void RenderLevel() override {}
     void SaveGame() override { ++g_saves; }
     void UpdatePlay() override { ++g_playUpdates; }
+    // The staged sequences are left out: a pass only hands the level on.
+    void LevelStartPass() override { SetState(GameState::Play); }
+    void LevelEndPass() override { SetState(GameState::LevelStart); }
 };
 
 class GameDialogTest : public ::testing::Test {

@@ -36,6 +36,8 @@
 #include "play/game_field.h"
 #include "play/level_host.h"
 #include "play/refill_source.h"
+#include "play/respawner.h"
+#include "dialogs/win_level_summary.h"
 #include "play/t_game.h"
 #include "play/tasks.h"
 #include "play/visitor_timer.h"
@@ -67,8 +69,29 @@ public:
 
     std::set<int> dueTips;
     std::vector<std::tuple<int, float, float>> shownTips;
+    // Off: the level-start pass only loads the level and the level-end pass hands on at once,
+    // so a test begins in play. On: the staged sequences, with the level summary answered by
+    // `summaryChoice` after one frame.
+    bool scripted = false;
+    int summaryChoice = NextLevel;
+    std::vector<float> summarySatisfaction;
 
 protected:
+    void LevelStartPass() override {
+        if (scripted) return T_Game::LevelStartPass();
+        LoadLevel();
+        SetState(GameState::Play);
+    }
+    void LevelEndPass() override {
+        if (scripted) return T_Game::LevelEndPass();
+        SetState(GameState::LevelStart);
+        SetClearScreen();
+    }
+    int RunLevelSummary() override {
+        summarySatisfaction.push_back(GetAverageSatisfaction());
+        Yield();
+        return summaryChoice;
+    }
     bool IsTipDue(int tip) override { return dueTips.count(tip) > 0; }
     void ShowTip(int tip, float x, float y) override {
         shownTips.emplace_back(tip, x, y);
@@ -168,6 +191,7 @@ protected:
         g_frameDelta = ms;
         INP_Update();
         VID_UpdateAutoPS();
+        SCRCONV_Update();
         game->Run();
         hge.ClearRecord();
     }
@@ -650,6 +674,306 @@ TEST_F(LevelPlayTest, ALevelThatCantBeLoadedLeavesNoInstanceBehind) {
     EXPECT_THROW(T_Game::Create(0), ORBE_LuaError);
     EXPECT_THROW(T_Game::Instance(), ORB_Error);
     EXPECT_EQ(LevelHost_Get(), nullptr);
+}
+
+// --- The level-start and level-end scripts, with level play run by the screen manager ---
+
+// A screen the level-end script hands over to. The shop and the bonus level give level play back
+// after a few frames, as the real ones do when the player leaves them.
+struct StandInScreen : T_Modul {
+    explicit StandInScreen(bool returns) : returns(returns) {}
+    void Process() override {
+        if (returns && ++frames == 3) g_modulManager.PushRequest({ModulRequest::Change, kScreenGame, 0});
+    }
+    bool returns;
+    int frames = 0;
+};
+
+class LevelScriptTest : public LevelPlayTest {
+protected:
+    void SetUp() override {
+        LevelPlayTest::SetUp();
+        RefillSource_Set(&Respawners_RefillSource());  // the days fill their fields
+        for (int id : {kScreenMainMenu, kScreenBonusGame, kScreenShop, kScreenComics}) {
+            g_modulManager.RegisterModule(id, [this, id](int param) {
+                created.emplace_back(id, param);
+                return std::make_unique<StandInScreen>(id == kScreenShop || id == kScreenBonusGame);
+            });
+        }
+        g_modulManager.RegisterModule(kScreenGame, [this](int) {
+            std::unique_ptr<LevelGame> made = LevelGame::Make();
+            made->scripted = true;
+            made->summaryChoice = choice;
+            live = made.get();
+            return made;
+        });
+    }
+    void TearDown() override {
+        g_modulManager.Clear();
+        LevelPlayTest::TearDown();
+    }
+
+    void OpenScripted() {
+        g_modulManager.PushRequest({ModulRequest::Create, kScreenGame, 0});
+        g_modulManager.PushRequest({ModulRequest::Change, kScreenGame, 0});
+    }
+    void ManagerFrame() {
+        g_frameDelta = kFrameMs;
+        INP_Update();
+        VID_UpdateAutoPS();
+        SCRCONV_Update();
+        g_modulManager.Process();
+        hge.ClearRecord();
+    }
+    // Frames until the condition holds; the number of frames it took, or -1 when it never did.
+    int RunUntil(const std::function<bool()>& done, int limit = 4000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return i;
+            ManagerFrame();
+        }
+        return done() ? limit : -1;
+    }
+    bool InPlay() { return live->GetState() == GameState::Play; }
+    // From play straight into the level-end script with this much mana.
+    void EndLevel(int mana) {
+        ASSERT_GE(RunUntil([this] { return InPlay(); }), 0);
+        live->SetMana(mana);
+        live->SetState(GameState::LevelEnd);
+    }
+    bool BackAtLevelStart() { return live->GetState() == GameState::LevelStart; }
+    void KeyTap() {
+        hgeInputEvent down;
+        down.type = INPUT_KEYDOWN;
+        down.key = 'A';
+        hge.events.push_back(down);
+        ManagerFrame();
+        hgeInputEvent up = down;
+        up.type = INPUT_KEYUP;
+        hge.events.push_back(up);
+        ManagerFrame();
+    }
+
+    int choice = NextLevel;
+    LevelGame* live = nullptr;  // level play, while the manager holds it
+    std::vector<std::pair<int, int>> created;
+};
+
+TEST_F(LevelScriptTest, ADayFadesInShowsItsTextAndHandsOverToPausedPlay) {
+    OpenScripted();
+    ManagerFrame();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->GetState(), GameState::LevelStart);
+    EXPECT_TRUE(SCRCONV_IsFadingLight());
+    EXPECT_FALSE(live->GetMenuButton().IsEnabled());
+    auto [width, height] = GameField::GetSize();
+    int hidden = 0;
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) hidden += GameField::CellAt(x, y).HasEffect();
+    EXPECT_GT(hidden, width * height / 2) << "the elements wait hidden";
+
+    ASSERT_GE(RunUntil([this] { return !live->GetExtraTexts().empty(); }), 0);
+    EXPECT_FALSE(SCRCONV_IsFadingLight()) << "the text comes after the fade";
+    EXPECT_EQ(live->GetExtraTexts()[0]->GetText(), "Day 1\nGoal: " + std::to_string(live->GetTarget()) + " mana");
+    std::vector<std::string> sounds = Sounds();
+    EXPECT_EQ(Count(sounds, "screen_in"), 1);
+    EXPECT_EQ(Count(sounds, "level"), 1);
+
+    int frames = RunUntil([this] { return InPlay(); });
+    ASSERT_GE(frames, 0);
+    EXPECT_GE(frames, 2500 / kFrameMs) << "the text stays for game.time_to_wait";
+    EXPECT_TRUE(live->GetExtraTexts().empty());
+    EXPECT_TRUE(Timer_IsPaused()) << "the patience waits for the player's first press";
+    EXPECT_TRUE(live->GetMenuButton().IsEnabled());
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y) EXPECT_FALSE(GameField::CellAt(x, y).HasEffect()) << x << "," << y;
+}
+
+TEST_F(LevelScriptTest, AKeyCutsTheDaysTextShort) {
+    OpenScripted();
+    ManagerFrame();
+    ASSERT_GE(RunUntil([this] { return !live->GetExtraTexts().empty(); }), 0);
+    ManagerFrame();
+    for (int i = 0; i < 40; ++i) ManagerFrame();  // the text has arrived and waits
+    KeyTap();
+    int frames = RunUntil([this] { return InPlay(); });
+    ASSERT_GE(frames, 0);
+    EXPECT_LT(frames, (2500 - 40 * kFrameMs) / kFrameMs) << "the wait ended at the key; the rest still plays";
+}
+
+TEST_F(LevelScriptTest, AnEffectThatNeverEndsHoldsTheDayOnlyForAWhile) {
+    lua_State* L = INI_GetState();
+    ASSERT_EQ(luaL_dostring(L, "FX.game_text_week_appear = { color_a = { type = 1, param = 0, data = { 0, 255, 255 } } }"), 0);
+    OpenScripted();
+    ASSERT_GE(RunUntil([this] { return live && InPlay(); }, 4000), 0);
+    EXPECT_TRUE(std::any_of(g_log.begin(), g_log.end(),
+                            [](const std::string& line) { return line.find("did not end") != std::string::npos; }));
+}
+
+// The streaks of days without potions and without spells, over the day's outcome.
+TEST_F(LevelScriptTest, TheEndOfADayKeepsTheStreaksOfDaysWithoutPotionsAndSpells) {
+    struct Case {
+        bool potion, spell, won;
+        int potionsAfter, spellsAfter;
+    };
+    const Case cases[] = {
+        {false, false, true, 5, 5},
+        {true, false, true, 0, 5},
+        {false, true, false, 4, 0},
+        {false, false, false, 4, 4},
+        {true, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        choice = c.won ? NextLevel : Replay;
+        TProfile& profile = *Profiles_GetActive();
+        profile = TProfile{};
+        profile.level = 3;
+        profile.lifes = 3;
+        profile.levels_without_potions = profile.levels_without_spells = 4;
+        profile.items = {1};
+        profile.new_items = {2, 3};
+        profile.new_bonus_visitors = {7};
+        OpenScripted();
+        ManagerFrame();
+        ASSERT_GE(RunUntil([this] { return InPlay(); }), 0);
+        if (c.potion) live->SetPotionUsed();
+        if (c.spell) live->SetCollectedBonusUsed();
+        EndLevel(c.won ? live->GetTarget() : live->GetTarget() - 1);
+        ASSERT_GE(RunUntil([this] { return BackAtLevelStart(); }), 0);
+        EXPECT_EQ(profile.levels_without_potions, c.potionsAfter) << c.potion << c.spell << c.won;
+        EXPECT_EQ(profile.levels_without_spells, c.spellsAfter) << c.potion << c.spell << c.won;
+        EXPECT_EQ(profile.items, (std::vector<int>{1, 2, 3}));
+        EXPECT_TRUE(profile.new_items.empty());
+        EXPECT_EQ(profile.bonus_visitors, (std::vector<int>{7}));
+        EXPECT_EQ(profile.level, c.won ? 4 : 3);
+        EXPECT_EQ(profile.levels_completed, c.won ? 1 : 0);
+        ASSERT_EQ(live->summarySatisfaction.size(), 1u);
+        EXPECT_EQ(live->summarySatisfaction[0], 0.0f) << "no visitor was served";
+        g_modulManager.PushRequest({ModulRequest::Delete, kScreenGame, 0});
+        ManagerFrame();
+    }
+}
+
+TEST_F(LevelScriptTest, WinningIntoAListedDayRecordsTheControlPoint) {
+    struct Case {
+        int level;
+        int choice;
+        bool recorded;
+    };
+    // control_levels lists 6, 11, 16 and 21.
+    const Case cases[] = {{5, NextLevel, true}, {5, ShopAfterWin, true}, {6, NextLevel, false}, {6, Replay, false}};
+    for (const Case& c : cases) {
+        choice = c.choice;
+        TProfile& profile = *Profiles_GetActive();
+        profile = TProfile{};
+        profile.level = c.level;
+        profile.lifes = 2;
+        profile.coins = 41;
+        profile.potions_1 = 1;
+        profile.potions_2 = 2;
+        profile.potions_3 = 3;
+        profile.items = {1};
+        profile.new_items = {4};
+        OpenScripted();
+        ManagerFrame();
+        EndLevel(c.choice == Replay ? 0 : 100000);
+        ASSERT_GE(RunUntil([this] { return BackAtLevelStart(); }), 0);
+        EXPECT_EQ(profile.control_point, c.recorded) << c.level << " " << c.choice;
+        if (c.recorded) {
+            EXPECT_EQ(profile.cp_level, c.level + 1);
+            EXPECT_EQ(profile.cp_coins, profile.coins);
+            EXPECT_EQ(profile.cp_potions_1, 1);
+            EXPECT_EQ(profile.cp_potions_2, 2);
+            EXPECT_EQ(profile.cp_potions_3, 3);
+            EXPECT_EQ(profile.cp_items, (std::vector<int>{1, 4}));
+        }
+        g_modulManager.PushRequest({ModulRequest::Delete, kScreenGame, 0});
+        ManagerFrame();
+    }
+}
+
+TEST_F(LevelScriptTest, ABonusLevelFollowsOnlyAWonWeekWithoutTheBonusVisitorsTrophy) {
+    struct Case {
+        int level;
+        int choice;
+        bool trophy;
+        bool offered;
+    };
+    // getBonusLevelNumber gives a bonus level after days 5, 10, 15 and 20.
+    const Case cases[] = {
+        {5, NextLevel, false, true},  {5, ShopAfterWin, false, true}, {5, NextLevel, true, false},
+        {5, Replay, false, false},    {4, NextLevel, false, false},   {25, NextLevel, false, false},
+    };
+    for (const Case& c : cases) {
+        choice = c.choice;
+        created.clear();
+        TProfile& profile = *Profiles_GetActive();
+        profile = TProfile{};
+        profile.level = c.level;
+        profile.lifes = 3;
+        profile.trophies[12] = c.trophy;
+        OpenScripted();
+        ManagerFrame();
+        EndLevel(c.choice == Replay ? 0 : 100000);
+        ASSERT_GE(RunUntil([this] { return BackAtLevelStart(); }), 0);
+        bool offered = std::count(created.begin(), created.end(), std::make_pair(int(kScreenBonusGame), 0)) == 1;
+        EXPECT_EQ(offered, c.offered) << c.level << " " << c.choice << " " << c.trophy;
+        EXPECT_EQ(profile.bonus_level >= 1, c.choice != Replay && c.level % 5 == 0 && c.level < 25);
+        g_modulManager.PushRequest({ModulRequest::Delete, kScreenGame, 0});
+        ManagerFrame();
+    }
+}
+
+TEST_F(LevelScriptTest, TheShopAndThenTheNextDayFadeToDarkOnce) {
+    for (int shopChoice : {ShopAfterWin, NextLevel, ShopAfterLoss, Replay}) {
+        choice = shopChoice;
+        created.clear();
+        TProfile& profile = *Profiles_GetActive();
+        profile = TProfile{};
+        profile.level = 2;
+        profile.lifes = 3;
+        OpenScripted();
+        ManagerFrame();
+        bool won = shopChoice == ShopAfterWin || shopChoice == NextLevel;
+        EndLevel(won ? 100000 : 0);
+        Sounds();
+        ASSERT_GE(RunUntil([this] { return BackAtLevelStart(); }), 0);
+        EXPECT_EQ(Count(Sounds(), "screen_out"), 1) << shopChoice;
+        bool shop = shopChoice == ShopAfterWin || shopChoice == ShopAfterLoss;
+        using Screens = std::vector<std::pair<int, int>>;
+        const Screens expected = shop ? Screens{{kScreenShop, 0}} : Screens{};
+        EXPECT_EQ(created, expected);
+        EXPECT_EQ(profile.level, won ? 3 : 2);
+        // The next pass starts the day over with its own fade to light.
+        ManagerFrame();
+        EXPECT_TRUE(SCRCONV_IsFadingLight());
+        g_modulManager.PushRequest({ModulRequest::Delete, kScreenGame, 0});
+        ManagerFrame();
+    }
+}
+
+TEST_F(LevelScriptTest, TheLastLifeAndTheLastDayLeaveLevelPlay) {
+    struct Case {
+        int choice;
+        int screen, param;
+    };
+    for (const Case& c : {Case{GameOver, kScreenMainMenu, 0}, Case{GameWon, kScreenComics, 2}}) {
+        choice = c.choice;
+        created.clear();
+        TProfile& profile = *Profiles_GetActive();
+        profile = TProfile{};
+        profile.level = c.choice == GameWon ? 25 : 7;
+        OpenScripted();
+        ManagerFrame();
+        EndLevel(c.choice == GameWon ? 100000 : 0);
+        ASSERT_GE(RunUntil([&] { return !created.empty(); }), 0);
+        EXPECT_EQ(created, (std::vector<std::pair<int, int>>{{c.screen, c.param}}));
+        EXPECT_TRUE(profile.is_open_highscores);
+        EXPECT_EQ(profile.is_game_over, c.choice == GameOver);
+        EXPECT_EQ(profile.is_game_win, c.choice == GameWon);
+        EXPECT_FALSE(SCRCONV_IsFadingDark()) << "the screens change after the fade";
+        EXPECT_THROW(T_Game::Instance(), ORB_Error) << "level play was deleted";
+        live = nullptr;
+    }
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class TestGame;
 // What the level play under test does in the parts that have modules of their own, and what it
 // answers there.
 struct Parts {
-    std::function<void(TestGame&)> startPass;  // empty: the base pass
+    std::function<void(TestGame&)> startPass;  // empty: straight on to play
     std::function<void(TestGame&)> endPass;
     std::function<void(TestGame&)> playUpdate;
     std::function<bool(TestGame&)> checkTrophies;
@@ -83,8 +83,13 @@ protected:
         ++g_parts.renders;
         T_Game::Render();
     }
-    void LevelStartPass() override { g_parts.startPass ? g_parts.startPass(*this) : T_Game::LevelStartPass(); }
-    void LevelEndPass() override { g_parts.endPass ? g_parts.endPass(*this) : T_Game::LevelEndPass(); }
+    // Without a pass of its own a test's level only hands the level on.
+    void LevelStartPass() override { g_parts.startPass ? g_parts.startPass(*this) : SetState(GameState::Play); }
+    void LevelEndPass() override {
+        if (g_parts.endPass) return g_parts.endPass(*this);
+        SetState(GameState::LevelStart);
+        SetClearScreen();
+    }
     bool IsDialogOpen() const override { return g_parts.dialogOpen; }
     bool IsExitQuestionOpen() const override { return g_parts.exitQuestionOpen; }
     void UpdateDialog() override { ++g_parts.dialogUpdates; }
