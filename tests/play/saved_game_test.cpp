@@ -79,6 +79,13 @@ public:
     using T_Game::SaveGame;
     using T_Game::StartLevel;
     using T_Game::UpdatePlay;
+
+protected:
+    // The staged start is left out: a pass loads the level and hands over to play.
+    void LevelStartPass() override {
+        LoadLevel();
+        SetState(GameState::Play);
+    }
 };
 
 // A level's record as the test reads it, field by field in the file's order.
