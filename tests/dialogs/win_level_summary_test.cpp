@@ -127,7 +127,9 @@ protected:
         FNT_Init();
         GUI_Init();
         WIN_Init();
-        SND_Init();
+        K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(true));
+        ASSERT_EQ(SND_Init(), 1);
+        SND_LoadAll(0);
         g_frameDelta = kFrameMs;
         g_gameLua.Open();
         ASSERT_EQ(luaL_dostring(g_gameLua.GetState(), kGameData), 0);
@@ -306,7 +308,7 @@ TEST_F(LevelSummaryTest, ManaFliesIntoTheRankScoreAndMayRaiseTheRank) {
         profile().rank_score = c.score;
         profile().sex = c.sex;
         auto window = Make(c.mana, 10, 1.0f);
-        RunTo(*window, "satisfaction_appear");
+        RunTo(*window, "satisfaction_appear_1");
         EXPECT_EQ(profile().rank, c.rankAfter);
         EXPECT_EQ(profile().rank_score, c.score + c.mana);
         EXPECT_EQ(Count(window->particles, "ls_score_fly_done"), 1);
@@ -323,7 +325,9 @@ TEST_F(LevelSummaryTest, ManaFliesIntoTheRankScoreAndMayRaiseTheRank) {
         bool top = std::string(c.newNumber).empty();
         EXPECT_EQ(window->GetText(WinLevelSummary::kNextMaximum).IsVisible(), top);
         EXPECT_EQ(window->GetText(WinLevelSummary::kNewRankScoreNumber).IsVisible(), !top);
-        if (!top) EXPECT_EQ(window->GetText(WinLevelSummary::kNewRankScoreNumber).GetText(), c.newNumber);
+        if (!top) {
+            EXPECT_EQ(window->GetText(WinLevelSummary::kNewRankScoreNumber).GetText(), c.newNumber);
+        }
         // The new avatar took the new rank effect's colour.
         EXPECT_EQ(window->GetImage(WinLevelSummary::kNewAvatar).GetColor().r, 10);
     }
@@ -337,7 +341,7 @@ TEST_F(LevelSummaryTest, TopRankAtTheStartShowsTheMaximumAndNeverRises) {
     auto window = Make(40, 30, 1.0f);
     EXPECT_FALSE(window->GetText(WinLevelSummary::kRankScoreNumber).IsVisible());
     EXPECT_TRUE(window->GetText(WinLevelSummary::kNextMaximum).IsVisible());
-    RunTo(*window, "satisfaction_appear");
+    RunTo(*window, "satisfaction_appear_1");
     EXPECT_EQ(profile().rank, 10);
     EXPECT_EQ(profile().rank_score, 5040);
     EXPECT_EQ(window->GetText(WinLevelSummary::kRankScoreNumber).GetText(), "from data") << "never rebuilt";
@@ -397,8 +401,11 @@ TEST_F(LevelSummaryTest, ButtonsOfferedAndChoiceByOutcome) {
         EXPECT_EQ(window->GetText(W::kGems).IsVisible(), won);
         EXPECT_EQ(window->GetText(W::kLives).IsVisible(), !won);
         EXPECT_EQ(gems, c.gems);
-        if (won) EXPECT_EQ(window->GetText(W::kGemsNumber).GetText(), std::to_string(c.gems[0]));
-        if (!won) EXPECT_EQ(window->GetText(W::kLivesNumber).GetText(), std::to_string(c.lifesAfter));
+        if (won) {
+            EXPECT_EQ(window->GetText(W::kGemsNumber).GetText(), std::to_string(c.gems[0]));
+        } else {
+            EXPECT_EQ(window->GetText(W::kLivesNumber).GetText(), std::to_string(c.lifesAfter));
+        }
         EXPECT_EQ(profile().lifes, c.lifesAfter);
         EXPECT_EQ(window->GetChoice(), -1);
         ClickButton(*window, c.clicked);
