@@ -1334,10 +1334,10 @@ do
     hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 1.8, 1.8 } },
     color_a = { type = 1, param = 1, data = { 0, 255, 255, 40, 255, 255, 100, 0, 0 } },
   }
-  -- Sparkles run round the shop button for as long as the choice waits.
+  -- Sparkles run six laps round the shop button (1.2 s each) while the choice waits.
   local SHOP_X, SHOP_Y = screen(240 - 100, BUTTON_Y - 26)
   FX.ls_button_shop = {
-    stopflags = 2, restarts = -1, pos = { SHOP_X, SHOP_Y, SHOP_X, SHOP_Y },
+    stopflags = 2, restarts = 5, pos = { SHOP_X, SHOP_Y, SHOP_X, SHOP_Y },
     motion = { type = 3, data = { start_path = { 200, 0, 200, 52, 0, 52 } } },
     velocity = { type = 1, param = 0, data = { 0, 420, 420 } },
   }
@@ -1369,7 +1369,7 @@ do
   O.ls_button_1_appear = at(point(240, BUTTON_Y), 600, "appear_ring_cream", "win_sparkle")
   O.ls_button_2_appear = at(point(480, BUTTON_Y), 600, "appear_ring_cream", "win_sparkle")
   O.ls_button_3_appear = at(point(360, BUTTON_Y), 600, "appear_ring_cream", "win_sparkle")
-  O.ls_button_shop = at(point(140, BUTTON_Y - 26), 0, "win_sparkle")  -- moved round the button
+  O.ls_button_shop = at(point(140, BUTTON_Y - 26), 0, "win_sparkle")  -- moved round the button, ended with its laps
 
   -- Sounds, and the summary's music (a looped sample, cross-faded with the level's).
   for name, volume in pairs({ ls_rank_add = 80, ls_rank_new = 90, ls_result = 70, ls_lose_life = 80 }) do

@@ -1259,7 +1259,7 @@ local AVATAR_RANKS = {
   { clothes = "#6a1a6a", hat = "none", crown = true, frame = P.gold_light, bg = "#f8e8b0", stars = 5 },
 }
 -- Where the stars sit round the top of the frame, in the order they are earned.
-local AVATAR_STARS = { { 10, 14 }, { 94, 14 }, { 0, 48 }, { 104, 48 }, { 52, -4 } }
+local AVATAR_STARS = { { 8, 8 }, { 92, 8 }, { 0, 44 }, { 100, 44 }, { 50, -4 } }
 local function avatar(rank, female)
   local look = AVATAR_RANKS[rank]
   local layers = {
@@ -1273,7 +1273,7 @@ local function avatar(rank, female)
   end
   for s = 1, look.stars do
     local at = AVATAR_STARS[s]
-    layers[#layers + 1] = { "sparkle", color = P.gold_light, phase = 0.5, size = 0.9, x = at[1], y = at[2] + 4, w = 24, h = 24 }
+    layers[#layers + 1] = { "sparkle", color = "#fffbe8", phase = 0.5, size = 1.0, x = at[1], y = at[2] + 4, w = 30, h = 30 }
   end
   return layers
 end
@@ -1289,7 +1289,7 @@ picture "ls_avatars_f" { w = 128, h = 128, cols = 6, frames = avatar_frames(true
 picture "ls_avatar_ring" {
   w = 152, h = 152,
   layers = {
-    { "shape", shape = "circle", fill = "#00000000", outline = P.gold, outline_width = 5, shadow = true, inset = 0.06 },
+    { "shape", shape = "circle", fill = "#00000000", outline = P.gold, outline_width = 5, shadow = false, inset = 0.06 },
     { "shape", shape = "circle", fill = "#00000000", outline = P.gold_light, outline_width = 1.5, inset = 0.04 },
   },
 }
