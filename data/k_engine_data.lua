@@ -1334,12 +1334,12 @@ do
     hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 1.8, 1.8 } },
     color_a = { type = 1, param = 1, data = { 0, 255, 255, 40, 255, 255, 100, 0, 0 } },
   }
-  -- Sparkles run six laps round the shop button (1.2 s each) while the choice waits.
+  -- Sparkles run four laps round the shop button (one a second) while the choice waits.
   local SHOP_X, SHOP_Y = screen(240 - 100, BUTTON_Y - 26)
   FX.ls_button_shop = {
-    stopflags = 2, restarts = 5, pos = { SHOP_X, SHOP_Y, SHOP_X, SHOP_Y },
+    stopflags = 2, restarts = 3, pos = { SHOP_X, SHOP_Y, SHOP_X, SHOP_Y },
     motion = { type = 3, data = { start_path = { 200, 0, 200, 52, 0, 52 } } },
-    velocity = { type = 1, param = 0, data = { 0, 420, 420 } },
+    velocity = { type = 1, param = 0, data = { 0, 500, 500 } },
   }
 
   -- Particle systems, each at its own place (see the ORIGINAL_PS layout above). None has a start
