@@ -429,7 +429,7 @@ TEST_F(LevelSummaryTest, LosingLinesTakeTheLoseColourAndTheLifeFlies) {
 }
 
 TEST_F(LevelSummaryTest, SkipHurriesOnlyAfterTheScoreAndKeepsTheShortfallLines) {
-    // A click while the score flies changes nothing: the flight takes its five frames.
+    // A click while the score flies leaves the pace alone.
     auto window = Make(10, 40, 0.0f);
     RunTo(*window, "score_flying");
     Click(*window, kFaceX, kFaceY);
