@@ -1225,6 +1225,207 @@ do
   sounds.SOUNDS.level_end = { "media/sounds/level_end.wav", 0, false, 85 }
 end
 
+-- Level summary: the window shown at every level end (WinLevelSummary) -------------------------
+-- "WINDOW_BIG" (720x540) opens centred on the screen, its top-left corner at (40, 30); the
+-- controls below are placed from that corner, the particle systems and effects in screen
+-- coordinates. From the top: the day's title; the avatar in its ring beside the rank panel (rank
+-- name, rank points); a divider; the satisfaction band with its five marks; the result panel
+-- (goal, collected, profit, then gems won or the life lost); the choice buttons along the bottom.
+do
+  local CORNER_X, CORNER_Y = 40, 30
+  local function screen(x, y) return CORNER_X + x, CORNER_Y + y end
+  -- The same as one point, for lists of arguments.
+  local function point(x, y) return { CORNER_X + x, CORNER_Y + y } end
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local ADD = 1  -- colour multiply, alpha added: glows
+
+  for _, name in ipairs({ "ls_avatars", "ls_avatars_f", "ls_rank_panel", "ls_result_panel", "ls_score_well",
+                          "ls_band", "ls_avatar_ring", "ls_divider", "ls_mark_empty", "ls_mark_halves", "ls_new_rank_rays",
+                          "ls_new_rank_ribbon", "ls_shop_glow" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, x, y, w, h, hot, blend)
+    return { texture, x, y, w, h, 1, "", blend or 0, 0, 0, "", hot, hot }
+  end
+
+  -- Avatars by rank, six a row on their sheets: avatar_<rank>, and avatar_<rank>f for a female
+  -- player.
+  for rank = 0, 10 do
+    local x, y = 128 * (rank % 6), 128 * math.floor(rank / 6)
+    SPRITES["avatar_" .. rank] = sprite("ls_avatars", x, y, 128, 128, CENTRE)
+    SPRITES["avatar_" .. rank .. "f"] = sprite("ls_avatars_f", x, y, 128, 128, CENTRE)
+  end
+  SPRITES.ls_rank_panel = sprite("ls_rank_panel", 0, 0, 458, 136, TOP_LEFT)
+  SPRITES.ls_result_panel = sprite("ls_result_panel", 0, 0, 640, 112, TOP_LEFT)
+  SPRITES.ls_score_well = sprite("ls_score_well", 0, 0, 240, 40, TOP_LEFT)
+  SPRITES.ls_band = sprite("ls_band", 0, 0, 640, 56, TOP_LEFT)
+  SPRITES.ls_avatar_ring = sprite("ls_avatar_ring", 0, 0, 152, 152, CENTRE)
+  SPRITES.ls_divider = sprite("ls_divider", 0, 0, 620, 16, CENTRE)
+  SPRITES.ls_mark_empty = sprite("ls_mark_empty", 0, 0, 40, 40, CENTRE)
+  -- The halves meet on the mark's centre line.
+  SPRITES.ls_mark_left = { "ls_mark_halves", 0, 0, 20, 40, 1, "", 0, 0, 0, "", 20, 20 }
+  SPRITES.ls_mark_right = { "ls_mark_halves", 20, 0, 20, 40, 1, "", 0, 0, 0, "", 0, 20 }
+  SPRITES.ls_new_rank_rays = sprite("ls_new_rank_rays", 0, 0, 200, 200, CENTRE, ADD)
+  SPRITES.ls_new_rank_ribbon = sprite("ls_new_rank_ribbon", 0, 0, 150, 32, CENTRE)
+  SPRITES.ls_shop_glow = sprite("ls_shop_glow", 0, 0, 220, 72, CENTRE, ADD)
+  SPRITES.ls_emerald = sprite("hud_gem", 0, 0, 32, 32, CENTRE)
+
+  -- Images: gui.IMAGES[name] = { x =, y =, sprite = } from the window's corner.
+  gui.IMAGES = gui.IMAGES or {}
+  local function image(name, x, y, sprite_name)
+    gui.IMAGES[name] = { x = x, y = y, sprite = sprite_name }
+  end
+  local AVATAR_X, AVATAR_Y = 128, 168
+  image("win_level_summary_avatar", AVATAR_X, AVATAR_Y, "avatar_0")
+  image("win_level_summary_frame_1", AVATAR_X, AVATAR_Y, "ls_avatar_ring")
+  image("win_level_summary_frame_2", 360, 254, "ls_divider")
+  image("win_level_summary_back_1", 222, 100, "ls_rank_panel")
+  image("win_level_summary_back_2", 40, 332, "ls_result_panel")
+  image("win_level_summary_back_3", 420, 180, "ls_score_well")
+  image("win_level_summary_band", 40, 266, "ls_band")
+  image("win_level_summary_emerald", 628, 424, "ls_emerald")
+  image("win_level_summary_effect_new_rank", AVATAR_X, AVATAR_Y, "ls_new_rank_rays")
+  image("win_level_summary_effect_new_rank_2", AVATAR_X, 250, "ls_new_rank_ribbon")
+  image("win_level_summary_button_shop", 240, 480, "ls_shop_glow")
+  -- Five marks on the band, each an empty socket under its left and right half.
+  local MARK_X0, MARK_DX, MARK_Y = 424, 48, 294
+  for k = 1, 5 do
+    local x = MARK_X0 + MARK_DX * (k - 1)
+    image("win_level_summary_indicator_empty_" .. k, x, MARK_Y, "ls_mark_empty")
+    image("win_level_summary_indicator_" .. (2 * k - 1), x, MARK_Y, "ls_mark_left")
+    image("win_level_summary_indicator_" .. (2 * k), x, MARK_Y, "ls_mark_right")
+  end
+
+  -- Texts: { x, y, font, text, align (1 top left, 2 centre, 3 top right), visible }.
+  local TITLE, CAPTION, VALUE, GOLD = { 255, 118, 62, 34 }, { 255, 230, 200, 140 }, { 255, 255, 242, 214 },
+                                      { 255, 255, 214, 110 }
+  local function text(name, x, y, font, words, align, colour)
+    gui.TEXTS[name] = { x, y, font, words, align, 1 }
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  text("win_level_summary_week", 360, 58, "font_title", "", 2, TITLE)
+  text("win_level_summary_current_rank", 244, 112, "font_small", "Your rank", 1, CAPTION)
+  text("win_level_summary_rank_name", 244, 132, "font_title", "", 1, VALUE)
+  text("win_level_summary_rank_score", 244, 192, "font_main", "Rank points", 1, CAPTION)
+  text("win_level_summary_rank_score_nuber", 540, 200, "font_hud", "", 2, VALUE)
+  text("win_level_summary_rank_next_maximum", 540, 200, "font_main", "The highest rank!", 2, GOLD)
+  -- Its colour comes from the rank's effects as it appears.
+  text("win_level_summary_satisfaction", 64, 285, "font_main", "Visitors' satisfaction", 1, VALUE)
+  local LINE_Y = { 342, 366, 390, 414 }
+  local NUMBER_X = 600
+  for i, line in ipairs({ { "goal", "Today's goal" }, { "collected", "Mana collected" }, { "profit", "Above the goal" } }) do
+    text("win_level_summary_" .. line[1], 64, LINE_Y[i], "font_main", line[2], 1, CAPTION)
+    text("win_level_summary_" .. line[1] .. "_number", NUMBER_X, LINE_Y[i], "font_main", "0", 3, VALUE)
+  end
+  text("win_level_summary_gems", 64, LINE_Y[4], "font_main", "Gems earned", 1, CAPTION)
+  text("win_level_summary_gems_number", NUMBER_X, LINE_Y[4], "font_main", "0", 3, GOLD)
+  text("win_level_summary_lives", 64, LINE_Y[4], "font_main", "Lives left", 1, CAPTION)
+  text("win_level_summary_lives_number", NUMBER_X, LINE_Y[4], "font_main", "0", 3, VALUE)
+  -- Drawn by the window at their flights' points (screen coordinates).
+  text("win_level_summary_flying_score", 0, 0, "font_hud", "", 2, { 255, 255, 255, 255 })
+  text("win_level_summary_flying_life", 0, 0, "font_hud", "-1", 2, { 255, 255, 128, 112 })
+
+  -- Buttons, centred on their points: the shop on the left, the next day or the replay on the
+  -- right, the game's end or its win alone in the middle.
+  local BUTTON_Y = 480
+  local function button(name, x, caption)
+    gui_ld.BUTTONS[name] = { "button_main", x, BUTTON_Y, 0, caption, "font_main", "font_main", "font_main", true,
+                             sound_on_click = "click" }
+  end
+  button("win_level_summary_shop", 240, "Visit the shop")
+  button("win_level_summary_next", 480, "Next day")
+  button("win_level_summary_replay", 480, "Try again")
+  button("win_level_summary_end", 360, "End the game")
+  button("win_level_summary_win", 360, "Celebrate!")
+
+  -- Texts the window fills in: the title with the day, the ranks by number.
+  texts.LEVEL_SUMMARY = { week = "The end of day %1%" }
+  texts.RANKS = {
+    rank0 = "Shop Apprentice", rank1 = "Shop Hand", rank2 = "Potion Mixer", rank3 = "Herb Keeper",
+    rank4 = "Charm Seller", rank5 = "Spell Merchant", rank6 = "Master Alchemist", rank7 = "Guild Merchant",
+    rank8 = "Court Enchanter", rank9 = "Archmage Trader", rank10 = "Grand Magister",
+  }
+  texts.RANKS_FEMALE = {
+    rank0 = "Shop Apprentice", rank1 = "Shop Hand", rank2 = "Potion Mixer", rank3 = "Herb Keeper",
+    rank4 = "Charm Seller", rank5 = "Spell Merchant", rank6 = "Master Alchemist", rank7 = "Guild Merchant",
+    rank8 = "Court Enchantress", rank9 = "Archmage Trader", rank10 = "Grand Magistra",
+  }
+
+  -- Effects.
+  local SCORE_X, SCORE_Y = screen(540, 200)
+  local LIFE_X, LIFE_Y = screen(580, 424)
+  -- The level's mana leaves the middle of the window with a hop and lands on the rank points,
+  -- shrinking; the flight is copied from the particle system's, so the two stay together. It
+  -- must end opaque white: the satisfaction caption takes its colour when no new rank follows.
+  FX.ls_score_fly = {
+    stopflags = 2, pos = { 400, 300, SCORE_X, SCORE_Y },
+    motion = { type = 3, data = { start_path = { 60, -90 } } },
+    velocity = { type = 1, param = 0, data = { 0, 260, 260, 700, 900, 900 } },
+    hscale = { type = 1, param = 1, data = { 0, 1.6, 1.6, 100, 1, 1 } },
+  }
+  -- A breath before the new rank, then the new avatar glows in over the old one.
+  FX.new_rank_pause = { stopflags = 1, lifetime = 450 }
+  FX.new_rank = {
+    stopflags = 1, lifetime = 900,
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 600, 255, 255 } },
+  }
+  -- A satisfaction mark lights up.
+  FX.win_ls_indicator_appear = {
+    stopflags = 1, lifetime = 350,
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 350, 255, 255 } },
+  }
+  -- The life lost rises from the lives number, swelling and fading.
+  FX.ls_life_fly = {
+    stopflags = 2, pos = { LIFE_X, LIFE_Y, LIFE_X, LIFE_Y - 90 },
+    motion = { type = 1 },
+    velocity = { type = 1, param = 0, data = { 0, 70, 70, 900, 130, 130 } },
+    hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 1.8, 1.8 } },
+    color_a = { type = 1, param = 1, data = { 0, 255, 255, 40, 255, 255, 100, 0, 0 } },
+  }
+  -- Sparkles run four laps round the shop button (one a second) while the choice waits.
+  local SHOP_X, SHOP_Y = screen(240 - 100, BUTTON_Y - 26)
+  FX.ls_button_shop = {
+    stopflags = 2, restarts = 3, pos = { SHOP_X, SHOP_Y, SHOP_X, SHOP_Y },
+    motion = { type = 3, data = { start_path = { 200, 0, 200, 52, 0, 52 } } },
+    velocity = { type = 1, param = 0, data = { 0, 500, 500 } },
+  }
+
+  -- Particle systems, each at its own place (see the ORIGINAL_PS layout above). None has a start
+  -- delay: "ls_score_fly" in particular must start at once for its flight to be copied.
+  local O = ps.ORIGINAL_PS
+  local function at(where, ms, ...)
+    local entry = { where[1], where[2], ms, 0, true, -1, 0, 0, 0, 0 }
+    for _, source in ipairs({ ... }) do
+      entry[#entry + 1] = source
+      entry[#entry + 1] = 0
+      entry[#entry + 1] = 0
+    end
+    return entry
+  end
+  O.ls_score_fly = at({ 400, 300 }, 0, "win_sparkle", "glitter")  -- ended by its flight
+  O.ls_score_fly_done = at({ SCORE_X, SCORE_Y }, 700, "appear_ring_gold", "glitter")
+  O.ls_new_rank = at(point(AVATAR_X, AVATAR_Y), 1500, "appear_ring_gold", "win_sparkle", "glitter")
+  O.ls_line_1_appear = at(point(200, MARK_Y), 500, "glitter")
+  for line = 2, 5 do
+    local where = point(NUMBER_X - 30, LINE_Y[line - 1] + 9)
+    O["ls_line_" .. line .. "_appear"] = at(where, 500, "glitter")
+    if line >= 3 then O["ls_line_" .. line .. "_appear_failed"] = at(where, 500, "burst_0") end
+  end
+  for n = 1, 5 do
+    O["ls_satisfaction_" .. n] = at(point(MARK_X0 + MARK_DX * (n - 1), MARK_Y), 600, "appear_ring_gold", "win_sparkle")
+  end
+  O.ls_button_1_appear = at(point(240, BUTTON_Y), 600, "appear_ring_cream", "win_sparkle")
+  O.ls_button_2_appear = at(point(480, BUTTON_Y), 600, "appear_ring_cream", "win_sparkle")
+  O.ls_button_3_appear = at(point(360, BUTTON_Y), 600, "appear_ring_cream", "win_sparkle")
+  O.ls_button_shop = at(point(140, BUTTON_Y - 26), 0, "win_sparkle")  -- moved round the button, ended with its laps
+
+  -- Sounds, and the summary's music (a looped sample, cross-faded with the level's).
+  for name, volume in pairs({ ls_rank_add = 80, ls_rank_new = 90, ls_result = 70, ls_lose_life = 80 }) do
+    sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
+  end
+  sounds.SOUNDS.music_endlevel = { "media/music/music_summary.wav", 1, true, 70 }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

@@ -598,3 +598,29 @@ function getBonusLevelNumber(day)
   if day >= 5 and day % 5 == 0 and day < 25 then return day / 5 end
   return 0
 end
+
+-- Level summary ----------------------------------------------------------------------------------
+-- The window shown at every level end (WinLevelSummary). Times in ms; a skip click divides the
+-- line and button times by 1000 for the rest of the window.
+win_level_summary = {
+  line_appear_time = 600,        -- a result line fades in, and the wait before the next
+  avatar_appear_time = 700,      -- a new rank's name and number cross-fade with the old
+  button_appear_time = 400,      -- a choice button fades in
+  rank_timeout = 1600,           -- the new rank stays alone on show before the results
+  rank_timeout_2 = 400,          -- the pause after the score when no new rank came
+  delta_indicator_appear = 220,  -- between two satisfaction marks lighting up
+  lose_text_color = { 255, 255, 128, 112 },  -- a coral that reads on the dark result panel
+}
+
+-- The rank score (every level's mana, won or lost) at which rank r + 1 is reached: entry r + 1
+-- for the ranks 0 to 9. The player's day targets add up to about 500 after day 2, 1600 after
+-- day 5, 6500 after day 10, 19000 after day 15, 45000 after day 20 and 92000 after day 25, so a
+-- new rank comes every two or three days and the top rank near the last day.
+ranks_score = { 500, 1500, 3000, 6000, 10000, 18000, 27000, 42000, 58000, 78000 }
+
+-- Gems for a won day: two for meeting the target, one more for each tenth beyond it, ten at most.
+function getCoinAward(mana, target)
+  if target <= 0 then return 2 end
+  local extra = math.floor((mana - target) * 10 / target)
+  return math.max(2, math.min(10, 2 + extra))
+end

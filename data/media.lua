@@ -1263,4 +1263,167 @@ sound "level_end" {
   reverb = { size = 0.5, mix = 0.25 },
 }
 
+-- Level summary ---------------------------------------------------------------------------------
+-- The window at a level's end: the player's avatar by rank, the rank and result panels (dark plum
+-- on the parchment window, so the light texts read), the satisfaction band and its marks, and the
+-- new rank's glory.
+
+-- The player grows grander with every rank: from an apprentice's plain apron in a wooden frame,
+-- through caps and hoods, to a starred wizard's hat and at last a crown in a gold frame; one more
+-- star for each two ranks. The female avatars wear their hair long.
+local AVATAR_RANKS = {
+  [0] = { clothes = "#8a6a4a", hat = "none", frame = P.wood_light, bg = "#e8dcc4", stars = 0 },
+  { clothes = "#6a7a3a", hat = "cap", hat_color = "#4a5a2a", frame = P.wood_light, bg = "#e4e4c4", stars = 0 },
+  { clothes = "#3a6a8a", hat = "cap", hat_color = "#24486a", frame = "#b8b8c8", bg = "#d8e4ec", stars = 1 },
+  { clothes = "#2a7a6a", hat = "hood", hat_color = "#1a5a4a", frame = "#b8b8c8", bg = "#d4ece4", stars = 1 },
+  { clothes = "#5a3a8a", hat = "hood", hat_color = "#3a2a6a", frame = "#c8c8d8", bg = "#e0d8f0", stars = 2 },
+  { clothes = "#7a2a5a", hat = "wizard", hat_color = "#5a1a4a", frame = "#c8c8d8", bg = "#f0d8e4", stars = 2 },
+  { clothes = "#2a3a8a", hat = "wizard", hat_color = "#1a2a6a", frame = P.gold, bg = "#d8dcf4", stars = 3 },
+  { clothes = "#8a2a2a", hat = "wizard", hat_color = "#6a1a1a", frame = P.gold, bg = "#f4d8d0", stars = 3 },
+  { clothes = "#4a2a7a", hat = "wizard", hat_color = "#2a1a5a", frame = P.gold, bg = "#e4d4f4", stars = 4 },
+  { clothes = "#1a4a6a", hat = "none", crown = true, frame = P.gold_light, bg = "#d0e4f4", stars = 4 },
+  { clothes = "#6a1a6a", hat = "none", crown = true, frame = P.gold_light, bg = "#f8e8b0", stars = 5 },
+}
+-- Where the stars sit round the top of the frame, in the order they are earned.
+local AVATAR_STARS = { { 8, 8 }, { 92, 8 }, { 0, 44 }, { 100, 44 }, { 50, -4 } }
+local function avatar(rank, female)
+  local look = AVATAR_RANKS[rank]
+  local layers = {
+    { "portrait", skin = female and "#f4d0b0" or "#f0c8a8", hair = female and "#a04a1a" or "#5a3a1a",
+      clothes = look.clothes, hat = look.hat, hat_color = look.hat_color, bg = look.bg, frame = look.frame,
+      long_hair = female },
+  }
+  if look.crown then
+    layers[#layers + 1] = { "shape", shape = "crown", fill = P.gold_light, fill2 = P.gold_dark, outline = "#7a4a10",
+                            outline_width = 1.5, glint = true, x = 44, y = 22, w = 40, h = 26 }
+  end
+  for s = 1, look.stars do
+    local at = AVATAR_STARS[s]
+    layers[#layers + 1] = { "sparkle", color = "#fffbe8", phase = 0.5, size = 1.0, x = at[1], y = at[2] + 4, w = 30, h = 30 }
+  end
+  return layers
+end
+local function avatar_frames(female)
+  local frames = {}
+  for rank = 0, 10 do frames[#frames + 1] = avatar(rank, female) end
+  return frames
+end
+picture "ls_avatars" { w = 128, h = 128, cols = 6, frames = avatar_frames(false) }
+picture "ls_avatars_f" { w = 128, h = 128, cols = 6, frames = avatar_frames(true) }
+
+-- The ring round the avatar: a gold band, open in the middle.
+picture "ls_avatar_ring" {
+  w = 152, h = 152,
+  layers = {
+    { "shape", shape = "circle", fill = "#00000000", outline = P.gold, outline_width = 5, shadow = false, inset = 0.06 },
+    { "shape", shape = "circle", fill = "#00000000", outline = P.gold_light, outline_width = 1.5, inset = 0.04 },
+  },
+}
+
+local function dark_panel(w, h, radius)
+  return { w = w, h = h, layers = {
+    { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = radius,
+      trim = "#e8b84a70", trim_inset = 4, margin = 1 },
+  } }
+end
+picture "ls_rank_panel" (dark_panel(458, 136, 14))
+picture "ls_result_panel" (dark_panel(640, 112, 14))
+-- The well behind the rank points, darker than its panel.
+picture "ls_score_well" {
+  w = 240, h = 40,
+  layers = { { "panel", fill = P.plum_dark, fill2 = "#180c1c", border = "#e8b84a90", border_width = 2, radius = 12,
+               shadow = false, margin = 1 } },
+}
+-- The satisfaction band: a plum ribbon with gold edges.
+picture "ls_band" {
+  w = 640, h = 56,
+  layers = {
+    { "gradient", stops = { { 0, P.plum_light }, { 0.5, P.plum }, { 1, P.plum_dark } }, dir = "down", shape = "rounded" },
+    { "fill", color = P.gold, h = 3 },
+    { "fill", color = P.gold_dark, y = 53, h = 3 },
+  },
+}
+-- The divider under the header: a gold line with a diamond in the middle.
+picture "ls_divider" {
+  w = 620, h = 16,
+  layers = {
+    { "gradient", stops = { { 0, "#a0661c00" }, { 0.2, P.gold_dark }, { 0.5, P.gold }, { 0.8, P.gold_dark }, { 1, "#a0661c00" } },
+      dir = "right", y = 7, h = 2 },
+    { "shape", shape = "diamond", fill = P.gold_light, fill2 = P.gold_dark, x = 302, y = 0, w = 16, h = 16 },
+  },
+}
+-- A satisfaction mark: the empty socket, and the left and the right half of a gold star (each
+-- half its own 20-pixel cell, cut from the whole star by the cell's edge).
+local MARK_STAR = { points = 5, inner = 0.45 }
+picture "ls_mark_empty" {
+  w = 40, h = 40,
+  layers = { { "shape", shape = "star", points = MARK_STAR.points, inner = MARK_STAR.inner, fill = "#1a0c1e",
+               fill2 = "#2e1a34", outline = "#e8b84a80", outline_width = 1.2 } },
+}
+local function half_star(x)
+  return { { "shape", shape = "star", points = MARK_STAR.points, inner = MARK_STAR.inner, fill = P.gold_light,
+             fill2 = P.gold, outline = P.gold_dark, outline_width = 1.2, glint = true, x = x, w = 40 } }
+end
+picture "ls_mark_halves" { w = 20, h = 40, frames = { half_star(0), half_star(-20) } }
+-- The new rank: soft gold rays round the avatar, and a ribbon under it.
+picture "ls_new_rank_rays" {
+  w = 200, h = 200,
+  layers = {
+    { "rays", color = "#ffe6a070", count = 16, spread = 360, angle = 0, length = 0.5, cx = 0.5, cy = 0.5 },
+    { "radial", stops = { { 0, "#ffe6a000" }, { 0.6, "#ffe6a000" }, { 0.75, "#ffe6a060" }, { 1, "#ffe6a000" } }, r = 0.5 },
+  },
+}
+picture "ls_new_rank_ribbon" {
+  w = 150, h = 32,
+  layers = {
+    { "shape", shape = "rounded", radius = 10, fill = P.teal, fill2 = "#1e6466", outline = P.gold, outline_width = 2 },
+    { "text", text = "New rank!", size = 16, fill = P.cream, outline = P.ink, outline_width = 2 },
+  },
+}
+-- Behind the shop button.
+picture "ls_shop_glow" {
+  w = 220, h = 72,
+  layers = { { "glow", color = "#5fc0b8a0", size = 1.0 } },
+}
+
+-- The score lands on the rank points: a warm rising chime.
+sound "ls_rank_add" {
+  voices = {
+    { "sine", freq = "G5", dur = 0.06, release = 0.3, vol = 0.4, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.15 },
+    { "sine", freq = "D6", start = 0.07, dur = 0.06, release = 0.35, vol = 0.35 },
+    { "noise", dur = 0.15, attack = 0.01, release = 0.15, vol = 0.12, filter = "highpass", cutoff = 6000 },
+  },
+  reverb = { size = 0.5, mix = 0.25 },
+}
+-- A new rank: a proud fanfare over a held chord.
+sound "ls_rank_new" {
+  voices = {
+    { "triangle", freq = "G5", dur = 0.12, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "C6", start = 0.12, dur = 0.12, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "E6", start = 0.24, dur = 0.12, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "G6", start = 0.36, dur = 0.4, release = 0.8, vol = 0.45, vibrato = 0.1, vibrato_rate = 6 },
+    { "sine", freq = "C5", start = 0.36, dur = 0.4, attack = 0.05, release = 0.8, vol = 0.25 },
+    { "sine", freq = "E5", start = 0.36, dur = 0.4, attack = 0.05, release = 0.8, vol = 0.2 },
+    { "sine", freq = "C8", start = 0.5, dur = 0.02, release = 0.3, vol = 0.12, pan = 0.4 },
+  },
+  reverb = { size = 0.7, mix = 0.35 },
+}
+-- A result line or a satisfaction mark appears: a small soft bell.
+sound "ls_result" {
+  voices = {
+    { "sine", freq = "E6", dur = 0.02, release = 0.3, vol = 0.35, fm_ratio = 3, fm_index = 1, fm_decay = 0.08 },
+    { "sine", freq = "B6", start = 0.02, dur = 0.02, release = 0.2, vol = 0.15 },
+  },
+  reverb = { size = 0.4, mix = 0.2 },
+}
+-- A life is lost: a falling minor sigh.
+sound "ls_lose_life" {
+  voices = {
+    { "triangle", freq = "E5", to = "B4", dur = 0.25, release = 0.2, vol = 0.35 },
+    { "triangle", freq = "C5", to = "G4", start = 0.22, dur = 0.35, release = 0.4, vol = 0.35 },
+    { "sine", freq = "A3", start = 0.22, dur = 0.35, attack = 0.05, release = 0.4, vol = 0.2 },
+  },
+  reverb = { size = 0.5, mix = 0.25 },
+}
+
 MEDIA = entries

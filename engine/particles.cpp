@@ -584,6 +584,11 @@ bool VID_IsStopFXPS(int handle) {
     return ps && ps->effectAttached && ps->effect.IsOver();
 }
 
+const CFX* VID_GetFXPS(int handle) {
+    LivePs* ps = Live(handle, "VID_GetFXPS");
+    return ps && ps->effectAttached ? &ps->effect : nullptr;
+}
+
 int VID_GetParticlesAlivePS(int handle) {
     LivePs* ps = Live(handle, "VID_GetParticlesAlivePS");
     return ps ? ParticlesAlive(*ps) : 0;

@@ -6,6 +6,8 @@
 // in real time. Owners usually go through TPsGroup (ps_group.h), which frees what is over.
 #pragma once
 
+class CFX;
+
 constexpr int kMaxSourcePs = 500;
 constexpr int kMaxOriginalPs = 500;
 constexpr int kMaxLivePs = 1000;
@@ -40,5 +42,7 @@ void VID_DrawPS(int handle, float x, float y);
 bool VID_IsLivePS(int handle);
 bool VID_IsLifeTimeOverPS(int handle);
 bool VID_IsStopFXPS(int handle);
+// The effect that moves the system; null when none is attached (or the handle is wrong).
+const CFX* VID_GetFXPS(int handle);
 int VID_GetParticlesAlivePS(int handle);
 void VID_DeletePS(int handle);

@@ -79,6 +79,11 @@ void TPsGroup::Move(int slot, float x, float y, bool moveParticles) {
     if (Slot* s = Started(slot)) VID_MovePS(s->handle, x, y, moveParticles);
 }
 
+const CFX* TPsGroup::GetFX(int slot) {
+    Slot* s = Started(slot);
+    return s ? VID_GetFXPS(s->handle) : nullptr;
+}
+
 void TPsGroup::Update() {
     for (Slot& s : slots_) {
         if (!s.used || s.dormant) continue;

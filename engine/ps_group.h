@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CFX;
+
 class TPsGroup {
 public:
     static constexpr int kSlots = 200;
@@ -24,6 +26,8 @@ public:
     void Start(int slot, float x, float y);
     void Stop(int slot, bool killParticles);
     void Move(int slot, float x, float y, bool moveParticles);
+    // The effect moving a started slot's system; null for any other slot or without an effect.
+    const CFX* GetFX(int slot);
     void Update();
     void Draw();
     // Deletes every started system and frees every slot.

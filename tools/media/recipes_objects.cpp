@@ -471,7 +471,8 @@ void RecipeOrb(cairo_t* cr, const Box& box, const Value& layer) {
 }
 
 // { "portrait", skin, hair, clothes, hat = "none" | "wizard" | "hood" | "cap", hat_color, bg,
-//   frame = gold, silhouette = false }: a visitor's bust in an oval frame.
+//   frame = gold, silhouette = false, long_hair = false }: a bust in an oval frame; long hair falls
+//   to the shoulders (under a hood it stays hidden).
 void RecipePortrait(cairo_t* cr, const Box& box, const Value& layer) {
     Colour skin = ColourField(layer, "skin", {0.95, 0.78, 0.62, 1});
     Colour hair = ColourField(layer, "hair", {0.4, 0.25, 0.15, 1});
@@ -482,6 +483,7 @@ void RecipePortrait(cairo_t* cr, const Box& box, const Value& layer) {
     std::string hat = layer.Str("hat", "none");
     if (hat != "none" && hat != "wizard" && hat != "hood" && hat != "cap") throw MediaError("hat must be none, wizard, hood or cap");
     bool silhouette = layer.Bool("silhouette", false);
+    bool longHair = layer.Bool("long_hair", false);
     Colour dark{0.16, 0.09, 0.14, 1};
     if (silhouette) skin = hair = clothes = hatColour = dark;
     Box b = box.Inset(box.minSide() * 0.05);
@@ -519,6 +521,10 @@ void RecipePortrait(cairo_t* cr, const Box& box, const Value& layer) {
     if (hat == "hood") {
         ellipse(cr, 0.5, 0.5, 0.3, 0.34);
         lit(hatColour, 0.2, 0.2, 0.8, 0.8);
+        cairo_fill(cr);
+    } else if (longHair) {
+        ellipse(cr, 0.5, 0.58, 0.25, 0.32);  // hair behind the head, down to the shoulders
+        lit(hair, 0.3, 0.2, 0.7, 0.9);
         cairo_fill(cr);
     } else if (hat != "cap") {
         ellipse(cr, 0.5, 0.48, 0.225, 0.25);  // hair behind the head
