@@ -240,6 +240,51 @@ TEST_F(ActionTest, DoublePressWithinAndOutsideTheWindow) {
     EXPECT_TRUE(frame(INPUT_KEYDOWN));
 }
 
+// Under load a click's press and release, or a whole double click, come in one poll.
+TEST_F(ActionTest, ClicksWithinOneFrameAreSeenByEveryQueryOnce) {
+    K_SetConfig(K_CFG_DOUBLE_PRESS, K_IntValue(100));
+    struct Binding {
+        const char* name;
+        int device, key;
+        int downEvent, upEvent, code;
+    } bindings[] = {
+        {"Space", kDeviceKeyboard, 56, INPUT_KEYDOWN, INPUT_KEYUP, kSpace},
+        {"left button", kDeviceMouse, kMouseLeft, INPUT_MBUTTONDOWN, INPUT_MBUTTONUP, HGEK_LBUTTON},
+        {"right button", kDeviceMouse, kMouseRight, INPUT_MBUTTONDOWN, INPUT_MBUTTONUP, HGEK_RBUTTON},
+        {"middle button", kDeviceMouse, kMouseMiddle, INPUT_MBUTTONDOWN, INPUT_MBUTTONUP, HGEK_MBUTTON},
+    };
+    struct Query {
+        const char* name;
+        bool (*asked)(int);
+        std::vector<int> fires;
+    } queries[] = {
+        // A click at frame 1, a double click at frame 10 (after the window), each inside its frame.
+        {"down", ACT_IsDown, {1, 10, 12}},
+        {"up", ACT_IsUp, {2, 11, 13}},
+        {"double down", ACT_IsDoubleDown, {12}},
+    };
+    for (const auto& b : bindings) {
+        for (const auto& q : queries) {
+            int act = ACT_Create(-1);
+            ACT_Add(act, b.device, b.key);
+            Frame();
+            q.asked(act);
+            std::vector<int> fires;
+            for (int f = 1; f <= 16; ++f) {
+                int clicks = f == 1 ? 1 : f == 10 ? 2 : 0;
+                for (int i = 0; i < clicks; ++i) {
+                    Key(b.downEvent, b.code);
+                    Key(b.upEvent, b.code);
+                }
+                Frame();
+                if (q.asked(act)) fires.push_back(f);
+            }
+            EXPECT_EQ(fires, q.fires) << b.name << ", " << q.name;
+            ACT_Delete(act);
+        }
+    }
+}
+
 TEST_F(ActionTest, BindingsBeyondEightOrOutsideTheTable) {
     int act = ACT_Create(-1);
     for (int p = 1; p <= 8; ++p) ACT_Add(act, kDeviceKeyboard, p);  // keys 1..8

@@ -91,6 +91,32 @@ TEST_F(OrbActTest, EachKindFiresOnItsOwnMomentsOfPressesAndReleases) {
     }
 }
 
+TEST_F(OrbActTest, EachKindSeesAClickWithinOneFrameOnce) {
+    struct Case {
+        int kind;
+        std::set<int> fires;
+    } cases[] = {
+        {ORB_Act::kPressed, {1, 3}},
+        {ORB_Act::kReleased, {2, 4}},
+        {ORB_Act::kDoublePress, {3}},
+        {ORB_Act::kAny, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        ORB_Act act(c.kind, -1);
+        act.AddKey(kDeviceMouse, kMouseLeft);
+        std::set<int> fired;
+        for (int f = 0; f < 8; ++f) {
+            if (f == 1 || f == 3) {
+                Key(INPUT_MBUTTONDOWN, HGEK_LBUTTON);
+                Key(INPUT_MBUTTONUP, HGEK_LBUTTON);
+            }
+            INP_Update();
+            if (act.IsTriggered()) fired.insert(f);
+        }
+        EXPECT_EQ(fired, c.fires) << "kind " << c.kind;
+    }
+}
+
 TEST_F(OrbActTest, AHeldKeyFiresOnceWithoutRepeatAndAgainWithIt) {
     std::set<int> held;
     for (int f = 1; f <= 20; ++f) held.insert(f);
