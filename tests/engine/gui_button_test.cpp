@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/font.h"
 #include "engine/gui_control.h"
 #include "engine/gui_ps_group.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
 #include "engine/log.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
-#include "tests/support/engine_data.h"
+#include "tests/engine/gui_control_fixture.h"
 
 namespace {
 
@@ -105,55 +96,22 @@ struct Look {
     int spriteQuads = 0;
 };
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public guitest::ControlTest {
 protected:
     void SetUp() override {
-        K_ResetConfig();
         for (const char* name : {"normal.png", "pressed.png"}) hge.textureSizes[name] = {200, 20};
         hge.textureSizes["pressed.png"] = {100, 20};
         for (const char* name : {"g_idle.png", "g_hover.png", "g_press.png"}) hge.textureSizes[name] = {128, 128};
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_screenWindowed = true;
-        g_quitRequest = false;
         g_lines.clear();
         LOG_SetSink(Capture);
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        g_frameDelta = 10;
+        OpenControls(kData);
     }
     void TearDown() override {
         GUI_SetWindowStartSource(nullptr);
         GUI_SetPsGroupFactory(nullptr);
         VID_ResetGlobalColor();
-        FNT_Close();
-        VID_Destroy();
-        CloseEngineData();
+        ControlTest::TearDown();
         LOG_SetSink(nullptr);
-        g_quitRequest = false;
-        g_frameDelta = 0;
-        g_hge = nullptr;
-    }
-
-    // One frame of input: pointer, left button, then the button's update.
-    void Step(KGuiButton& button, int x, int y, bool down, int dt = 10) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
-        INP_Update();
-        g_frameDelta = dt;
-        button.Update();
     }
 
     Look Draw(KGuiButton& button) {
@@ -182,9 +140,6 @@ protected:
         }
         return out;
     }
-
-    RecordingHge hge;
-    bool mouseDown_ = false;
 };
 
 TEST_F(ButtonTest, PressAndReleaseOverTheButton) {
