@@ -10,42 +10,23 @@
 #include "engine/k_main.h"
 #include "engine/log.h"
 #include "engine/timing.h"
-#include "platform/recording_hge.h"
+#include "tests/support/input_fixture.h"
 
 namespace {
 
 constexpr int kSpace = 32, kKeyA = 65, kEscape = 27;
-constexpr int kFrameMs = 20;
 
 std::vector<std::string> g_lines;
 void Capture(const char* line) { g_lines.emplace_back(line); }
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public InputFixture {
 protected:
     void SetUp() override {
-        K_ResetConfig();
-        g_hge = &hge;
-        INP_Init();
-        ACT_InitAll();
-        g_frameDelta = kFrameMs;
+        InputFixture::SetUp();
         g_lines.clear();
         LOG_SetSink(Capture);
     }
-    void TearDown() override {
-        LOG_SetSink(nullptr);
-        INP_ClearAll();
-        ACT_InitAll();
-        g_hge = nullptr;
-        g_frameDelta = 0;
-        K_ResetConfig();
-    }
 
-    void Key(int type, int code) {
-        hgeInputEvent e;
-        e.type = type;
-        e.key = code;
-        hge.events.push_back(e);
-    }
     void Press(int code) { Key(INPUT_KEYDOWN, code); }
     void Release(int code) { Key(INPUT_KEYUP, code); }
     void Frame() { INP_Update(); }
@@ -77,7 +58,6 @@ protected:
         return -1;
     }
 
-    RecordingHge hge;
 };
 
 TEST_F(ActionTest, HeldKeyRepeatsAfterTheFirstDelayThenEveryInterval) {
