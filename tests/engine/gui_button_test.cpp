@@ -11,18 +11,13 @@
 #include "engine/gui_ps_group.h"
 #include "engine/log.h"
 #include "tests/engine/gui_control_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-int Logged(const std::string& part) {
-    int n = 0;
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) ++n;
-    return n;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 // Sprites 50 x 20: the normal one with 4 frames (idle + 3 hover), the pressed one with 2. Each
 // caption font has its own glyph texture, so a draw tells which font printed. Periods of 1000 ms
