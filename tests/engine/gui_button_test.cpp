@@ -180,7 +180,7 @@ TEST_F(ButtonTest, LeavingWhilePressedReleasesAndGoesIdle) {
     pressed.Init("ok", kGuiNoWindow, 0, 0);
     hovered.Init("ok", kGuiNoWindow, 0, 0);
     for (auto* b : {&pressed, &hovered}) {
-        mouseDown_ = false;
+        pointer.Forget();
         Step(*b, kOutsideX, kOutsideY, false);
         Step(*b, kInsideX, kInsideY, false);
     }
@@ -294,7 +294,7 @@ TEST_F(ButtonTest, ButtonsThatCannotBeSetUpStayInert) {
         EXPECT_FALSE(button.IsPressBegin()) << name;
         EXPECT_FALSE(button.IsCovered()) << name;
         EXPECT_EQ(Draw(button).spriteQuads, 0) << name;
-        mouseDown_ = false;
+        pointer.Forget();
         hge.events.clear();
         INP_ClearAll();
     }
@@ -346,7 +346,7 @@ TEST_F(ButtonTest, CoverEffectModesChooseHowTheHighlightIsDrawn) {
     for (const auto& c : cases) {
         KGuiButton button;
         button.Init(c.name, kGuiNoWindow, 0, 0);
-        mouseDown_ = false;
+        pointer.Forget();
         Step(button, kOutsideX, kOutsideY, false);
         Step(button, kInsideX, kInsideY, false);
         Look look = Draw(button);

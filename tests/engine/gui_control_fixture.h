@@ -17,6 +17,7 @@
 #include "engine/window.h"
 #include "platform/recording_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pointer_input.h"
 
 namespace guitest {
 
@@ -54,15 +55,7 @@ protected:
     // with a frame delta of `dt`.
     template <class Control>
     void Step(Control& control, int x, int y, bool down, int dt = 10) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
+        pointer.Set(static_cast<float>(x), static_cast<float>(y), down);
         INP_Update();
         g_frameDelta = dt;
         control.Update();
@@ -77,7 +70,7 @@ protected:
     }
 
     RecordingHge hge;
-    bool mouseDown_ = false;
+    PointerInput pointer{hge};
 };
 
 }  // namespace guitest

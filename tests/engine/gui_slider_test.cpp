@@ -62,7 +62,7 @@ TEST_F(SliderTest, KnobOffsetsMapToTheNearestValueHalfGoingDown) {
     for (const Case& c : cases) {
         KGuiSlider slider;
         slider.Init("eleven", kGuiNoWindow, 0, 0);
-        mouseDown_ = false;
+        pointer.Forget();
         Grab(slider);
         Step(slider, c.pointerX, kKnobY, true);
         EXPECT_EQ(slider.GetKnobOffset(), c.offset) << c.pointerX;
@@ -190,7 +190,7 @@ TEST_F(SliderTest, OneValueOrNoTrackKeepsTheKnobAtTheStart) {
     flat.SetValue(7);
     EXPECT_EQ(flat.GetKnobOffset(), 0);
     for (KGuiSlider* s : {&single, &flat}) {
-        mouseDown_ = false;
+        pointer.Forget();
         Grab(*s);
         Step(*s, 150, kKnobY, true);
         Step(*s, 150, kKnobY, false);

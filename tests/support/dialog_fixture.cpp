@@ -15,8 +15,6 @@ namespace dialogtest {
 
 namespace {
 
-constexpr int kEscape = 27;
-
 const char* kWindowData = R"(
 TEXTURES = { pieces = "pieces.png", normal = "normal.png" }
 SPRITES = {
@@ -77,20 +75,8 @@ void DialogFixture::TearDown() {
 }
 
 void DialogFixture::Input(int x, int y, bool leftDown, bool escapeDown) {
-    hge.mouseX = static_cast<float>(x);
-    hge.mouseY = static_cast<float>(y);
-    if (leftDown != leftDown_) Push(leftDown ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP, HGEK_LBUTTON);
-    if (escapeDown != escapeDown_) Push(escapeDown ? INPUT_KEYDOWN : INPUT_KEYUP, kEscape);
-    leftDown_ = leftDown;
-    escapeDown_ = escapeDown;
+    pointer_.Set(static_cast<float>(x), static_cast<float>(y), leftDown, escapeDown);
     INP_Update();
-}
-
-void DialogFixture::Push(int type, int key) {
-    hgeInputEvent e;
-    e.type = type;
-    e.key = key;
-    hge.events.push_back(e);
 }
 
 }  // namespace dialogtest

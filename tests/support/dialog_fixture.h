@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/recording_hge.h"
+#include "tests/support/pointer_input.h"
 
 namespace dialogtest {
 
@@ -31,10 +32,7 @@ protected:
     RecordingHge hge;
 
 private:
-    void Push(int type, int key);
-
-    bool leftDown_ = false;
-    bool escapeDown_ = false;
+    PointerInput pointer_{hge};
 };
 
 }  // namespace dialogtest
