@@ -111,12 +111,7 @@ void FxFrameCounter::Load(lua_State* L) {
     speed_ = NumberAt(L, pos + 1, speed) ? static_cast<int>(speed) : kDefaultSpeed;
 
     current_ = initial_;
-    time_ = 0;
-    stopPasses_ = 0;
-    loops_ = 0;
-    over_ = false;
-    active_ = true;
-    RollDurations();
+    Restart();
 }
 
 void FxFrameCounter::Set(int frames, int durationMs) {
@@ -132,12 +127,7 @@ void FxFrameCounter::Set(int frames, int durationMs) {
     defaultMin_ = defaultMax_ = durationMs;
     std::fill(std::begin(minDuration_), std::end(minDuration_), durationMs);
     std::fill(std::begin(maxDuration_), std::end(maxDuration_), durationMs);
-    time_ = 0;
-    stopPasses_ = 0;
-    loops_ = 0;
-    over_ = false;
-    active_ = true;
-    RollDurations();
+    Restart();
 }
 
 void FxFrameCounter::Start(int mode, int direction, int firstFrame, int durationMs, int initialFrame, int stopFrame,
@@ -152,6 +142,15 @@ void FxFrameCounter::Start(int mode, int direction, int firstFrame, int duration
     mode_ = mode;
     first_ = firstFrame;
     step_ = step;
+}
+
+void FxFrameCounter::Restart() {
+    time_ = 0;
+    stopPasses_ = 0;
+    loops_ = 0;
+    over_ = false;
+    active_ = true;
+    RollDurations();
 }
 
 void FxFrameCounter::RollDurations() {

@@ -40,6 +40,8 @@ public:
     bool IsOver() const { return over_; }
 
 private:
+    // Runs from the current frame afresh: no time, stop passes or loops yet, durations rolled.
+    void Restart();
     void RollDurations();
     int Duration(int frame) const;
     bool Advance();  // one frame; true when the stop count was reached

@@ -80,22 +80,6 @@ void KGuiButton::Init(const char* localName, int window, int originX, int origin
     initialised_ = true;
 }
 
-void KGuiButton::SetPos(int x, int y) {
-    localX_ = x;
-    localY_ = y;
-    RefreshPos();
-}
-
-void KGuiButton::SetAnchorLeftTop() {
-    centred_ = false;
-    RefreshPos();
-}
-
-void KGuiButton::SetAnchorCenter() {
-    centred_ = true;
-    RefreshPos();
-}
-
 void KGuiButton::RefreshPos() {
     if (!inUse_) return;
     int w = VID_GetW(normal_), h = VID_GetH(normal_);

@@ -12,7 +12,7 @@
 #include "engine/gui_control.h"
 #include "engine/gui_ps_group.h"
 
-class KGuiButton : public KGuiControl {
+class KGuiButton : public KGuiPlacedControl<KGuiButton> {
 public:
     KGuiButton();
     // Clears the particle groups, unless the engine is quitting.
@@ -23,9 +23,6 @@ public:
     void Update();
     void Draw();
 
-    void SetPos(int x, int y);
-    void SetAnchorLeftTop();
-    void SetAnchorCenter();
     void RefreshPos();
 
     // A press ended: released over the button, or the pointer left while it was held.

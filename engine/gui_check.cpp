@@ -41,22 +41,6 @@ void KGuiCheck::Init(const char* localName, int window, int originX, int originY
     initialised_ = true;
 }
 
-void KGuiCheck::SetPos(int x, int y) {
-    localX_ = x;
-    localY_ = y;
-    RefreshPos();
-}
-
-void KGuiCheck::SetAnchorLeftTop() {
-    centred_ = false;
-    RefreshPos();
-}
-
-void KGuiCheck::SetAnchorCenter() {
-    centred_ = true;
-    RefreshPos();
-}
-
 void KGuiCheck::RefreshPos() {
     if (!inUse_) return;
     Place(VID_GetW(normal_[0]), VID_GetH(normal_[0]));

@@ -9,16 +9,13 @@
 #include "engine/gui_control.h"
 #include "engine/gui_tables.h"
 
-class KGuiCheck : public KGuiControl {
+class KGuiCheck : public KGuiPlacedControl<KGuiCheck> {
 public:
     // A description that is missing, or whose sprites don't load, changes nothing.
     void Init(const char* localName, int window, int originX, int originY);
     void Update();
     void Draw();
 
-    void SetPos(int x, int y);
-    void SetAnchorLeftTop();
-    void SetAnchorCenter();
     void RefreshPos();
 
     // The check state advanced in this frame.

@@ -79,3 +79,26 @@ protected:
     bool covered_ = false;
     bool coverBegin_ = false, coverEnd_ = false, pressBegin_ = false;
 };
+
+// The placement calls every kind has: each moves or re-anchors the control and places it again
+// through the kind's own RefreshPos, which knows its reference size.
+template <class Kind>
+class KGuiPlacedControl : public KGuiControl {
+public:
+    void SetPos(int x, int y) {
+        localX_ = x;
+        localY_ = y;
+        Self().RefreshPos();
+    }
+    void SetAnchorLeftTop() {
+        centred_ = false;
+        Self().RefreshPos();
+    }
+    void SetAnchorCenter() {
+        centred_ = true;
+        Self().RefreshPos();
+    }
+
+private:
+    Kind& Self() { return static_cast<Kind&>(*this); }
+};

@@ -121,22 +121,6 @@ void KGuiEdit::Init(const char* localName, int window, int originX, int originY)
     initialised_ = true;
 }
 
-void KGuiEdit::SetPos(int x, int y) {
-    localX_ = x;
-    localY_ = y;
-    RefreshPos();
-}
-
-void KGuiEdit::SetAnchorLeftTop() {
-    centred_ = false;
-    RefreshPos();
-}
-
-void KGuiEdit::SetAnchorCenter() {
-    centred_ = true;
-    RefreshPos();
-}
-
 void KGuiEdit::RefreshPos() {
     if (!inUse_) return;
     Place(VID_GetW(background_), VID_GetH(background_));

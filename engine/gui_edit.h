@@ -13,16 +13,13 @@
 // Makes the shared typing actions (the edit tables' loader calls it); until then no edit types.
 void GUI_EDIT_MakeTypingActions();
 
-class KGuiEdit : public KGuiControl {
+class KGuiEdit : public KGuiPlacedControl<KGuiEdit> {
 public:
     // A description that is missing, or whose sprites don't load, changes nothing.
     void Init(const char* localName, int window, int originX, int originY);
     void Update();
     void Draw();
 
-    void SetPos(int x, int y);
-    void SetAnchorLeftTop();
-    void SetAnchorCenter();
     void RefreshPos();
 
     // A click on the edit started editing in this frame.

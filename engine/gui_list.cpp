@@ -45,22 +45,6 @@ void KGuiList::Init(const char* localName, int window, int originX, int originY)
     initialised_ = true;
 }
 
-void KGuiList::SetPos(int x, int y) {
-    localX_ = x;
-    localY_ = y;
-    RefreshPos();
-}
-
-void KGuiList::SetAnchorLeftTop() {
-    centred_ = false;
-    RefreshPos();
-}
-
-void KGuiList::SetAnchorCenter() {
-    centred_ = true;
-    RefreshPos();
-}
-
 void KGuiList::RefreshPos() {
     if (!inUse_) return;
     // Centred on the span between the arrows, in whole halves, not on a sprite: placed by the

@@ -42,22 +42,6 @@ void KGuiSlider::Init(const char* localName, int window, int originX, int origin
     initialised_ = true;
 }
 
-void KGuiSlider::SetPos(int x, int y) {
-    localX_ = x;
-    localY_ = y;
-    RefreshPos();
-}
-
-void KGuiSlider::SetAnchorLeftTop() {
-    centred_ = false;
-    RefreshPos();
-}
-
-void KGuiSlider::SetAnchorCenter() {
-    centred_ = true;
-    RefreshPos();
-}
-
 void KGuiSlider::RefreshPos() {
     if (!inUse_) return;
     Place(VID_GetW(track_), VID_GetH(track_));

@@ -6,16 +6,13 @@
 
 #include "engine/gui_control.h"
 
-class KGuiSlider : public KGuiControl {
+class KGuiSlider : public KGuiPlacedControl<KGuiSlider> {
 public:
     // A description that is missing, or whose sprites don't load, changes nothing.
     void Init(const char* localName, int window, int originX, int originY);
     void Update();
     void Draw();
 
-    void SetPos(int x, int y);
-    void SetAnchorLeftTop();
-    void SetAnchorCenter();
     void RefreshPos();
 
     // A drag started (IsPressBegin) or ended in this frame; at its end the value is final.

@@ -52,22 +52,6 @@ std::string Cut(std::string text, int limit) {
 
 bool IsText(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER; }
 
-// Pushes table.field[key] without metamethods; nil when a step is missing.
-void PushKeyList(lua_State* L, const char* table, const char* field, const std::string& key) {
-    lua_pushstring(L, table);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    for (const char* step : {field, key.c_str()}) {
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-            return;
-        }
-        lua_pushstring(L, step);
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-    }
-}
-
 void AddText(const std::string& name, int x, int y, int third, std::string font, std::string text) {
     if (g_static.textCount >= kGuiStaticEntries) return;
     StaticText& t = g_static.texts[g_static.textCount++];
@@ -153,7 +137,7 @@ void ReadNumbers(lua_State* L, const char* table, int& keys, Add add) {
         if (INI_IsError()) break;
         keys += 1;
         int top = lua_gettop(L);
-        PushKeyList(L, table, "STATIC", key);
+        INI_PushEntry(L, table, "STATIC", key);
         if (lua_istable(L, -1)) {
             lua_rawgeti(L, -1, 1);
             if (lua_istable(L, -1)) {
@@ -187,7 +171,7 @@ int GUI_STATIC_Init() {
         if (INI_IsError()) break;
         textKeys += 1;
         int top = lua_gettop(L);
-        PushKeyList(L, "gui_static_text", "DATA", key);
+        INI_PushEntry(L, "gui_static_text", "DATA", key);
         bool ok = ReadTextList(L, key);
         lua_settop(L, top);
         if (!ok) return 0;

@@ -93,22 +93,6 @@ private:
     bool ok_ = false;
 };
 
-// Pushes table[kind][key] without metamethods, nil when any step is missing.
-void PushDescription(lua_State* L, const char* table, const char* kind, const std::string& key) {
-    lua_pushstring(L, table);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    for (const char* step : {kind, key.c_str()}) {
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-            return;
-        }
-        lua_pushstring(L, step);
-        lua_rawget(L, -2);
-        lua_remove(L, -2);
-    }
-}
-
 void ReadValues(DescReader& r, GuiSharedDesc& sd, int count) {
     for (int i = 0; i < count; ++i) sd.values[i] = r.Int(i);
 }
@@ -230,7 +214,7 @@ bool ReadRecord(const char* table, const KindInfo& kind, const std::string& key,
     lua_State* L = INI_GetState();
     if (!L || !lua_checkstack(L, kLuaSlotsNeeded)) return false;
     int top = lua_gettop(L);
-    PushDescription(L, table, kind.key, key);
+    INI_PushEntry(L, table, kind.key, key);
     DescReader reader(L);
     bool ok = false;
     if constexpr (std::is_base_of_v<GuiSharedDesc, Record>)

@@ -331,6 +331,21 @@ void INI_CopyStr(std::string& out, lua_State* L, int index) {
     CopyValue(out, L, index);
 }
 
+void INI_PushEntry(lua_State* L, const char* table, const char* field, const std::string& key) {
+    lua_pushstring(L, table);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    for (const char* step : {field, key.c_str()}) {
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+            return;
+        }
+        lua_pushstring(L, step);
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+    }
+}
+
 void INI_SetStr(const char* line) {
     size_t len = std::char_traits<char>::length(line);
     if (g_ini.saveBuffer.size() + len + 1 >= kIniSaveBufferLimit) {

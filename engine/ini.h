@@ -40,6 +40,9 @@ int INI_FieldInt(lua_State* L, const char* key);
 bool INI_FieldBool(lua_State* L, const char* key);
 void INI_CopyStr(std::string& out, lua_State* L, int index);
 
+// Pushes the global table's field[key] without metamethods; nil when a step is missing.
+void INI_PushEntry(lua_State* L, const char* table, const char* field, const std::string& key);
+
 void INI_SetStr(const char* line);
 // Writes the buffer to the user-data folder (temporary file, then rename); empties it always.
 void INI_SaveFile(const char* fileName);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kFillerCode = 123;
 constexpr int kVirtualKeyCodes = 256;
+// Room for the key and button events held over to later polls.
+constexpr int kCarriedEventLimit = 64;
 
 // Keyboard positions and their virtual-key codes. Unused positions carry the filler code, which
 // is also F12's, so F12 lands on the first filler (83) and is forced up with it.
@@ -58,6 +60,9 @@ struct InputState {
     bool pointerMayLeave = true;
     int typed[kTypedPerFrame] = {};  // this frame's typed characters (code points)
     int typedCount = 0;
+    bool changedInPoll[kInputDevices][kInputKeysPerDevice] = {};
+    hgeInputEvent carried[kCarriedEventLimit] = {};  // oldest first
+    int carriedCount = 0;
 } g_inp;
 
 void BuildPositionTable() {
@@ -69,16 +74,49 @@ void BuildPositionTable() {
         g_inp.positionOf[g_inp.codeAt[position]] = position;
 }
 
-void SetKeyboardKey(int code, int value) {
-    if (code < 0 || code >= kVirtualKeyCodes) return;
-    int position = g_inp.positionOf[code];
-    if (position >= 0) g_inp.keys[kDeviceKeyboard][position] = value;
+// The (device, key) an event sets; device -1 for one that sets none.
+struct KeySlot {
+    int device = -1, key = -1;
+};
+
+KeySlot SlotOf(const hgeInputEvent& event) {
+    if (event.type == INPUT_KEYDOWN || event.type == INPUT_KEYUP) {
+        if (event.key < 0 || event.key >= kVirtualKeyCodes) return {};
+        int position = g_inp.positionOf[event.key];
+        return position >= 0 ? KeySlot{kDeviceKeyboard, position} : KeySlot{};
+    }
+    if (event.type == INPUT_MBUTTONDOWN || event.type == INPUT_MBUTTONUP) {
+        int key = event.key == HGEK_LBUTTON ? kMouseLeft : event.key == HGEK_RBUTTON ? kMouseRight
+                                                         : event.key == HGEK_MBUTTON ? kMouseMiddle : -1;
+        return key >= 0 ? KeySlot{kDeviceMouse, key} : KeySlot{};
+    }
+    return {};
 }
 
-void SetMouseButton(int button, int value) {
-    int key = button == HGEK_LBUTTON ? kMouseLeft : button == HGEK_RBUTTON ? kMouseRight
-                                                   : button == HGEK_MBUTTON ? kMouseMiddle : -1;
-    if (key >= 0) g_inp.keys[kDeviceMouse][key] = value;
+void SetKeyState(const hgeInputEvent& event, KeySlot slot) {
+    int value = event.type == INPUT_KEYDOWN || event.type == INPUT_MBUTTONDOWN ? 1 : 0;
+    int& state = g_inp.keys[slot.device][slot.key];
+    if (state != value) g_inp.changedInPoll[slot.device][slot.key] = true;
+    state = value;
+}
+
+// A key or button changes at most once per poll: the frame's actions see a press and a release
+// that came in one poll as a press in this frame and a release in the next. Its later events wait
+// for the next poll, in order.
+void ApplyKeyEvent(const hgeInputEvent& event) {
+    KeySlot slot = SlotOf(event);
+    if (slot.device < 0) return;
+    if (!g_inp.changedInPoll[slot.device][slot.key]) {
+        SetKeyState(event, slot);
+        return;
+    }
+    if (g_inp.carriedCount == kCarriedEventLimit) {
+        // A flood: the oldest held-over event gives up its own frame, so the order still holds.
+        SetKeyState(g_inp.carried[0], SlotOf(g_inp.carried[0]));
+        std::copy(g_inp.carried + 1, g_inp.carried + kCarriedEventLimit, g_inp.carried);
+        --g_inp.carriedCount;
+    }
+    g_inp.carried[g_inp.carriedCount++] = event;
 }
 
 void QueueWheel(int notches) {
@@ -93,17 +131,25 @@ void QueueWheel(int notches) {
 }
 
 void TakeEvents() {
-    hgeInputEvent event;
     g_inp.typedCount = 0;
+    for (auto& device : g_inp.changedInPoll) std::fill(std::begin(device), std::end(device), false);
+    hgeInputEvent earlier[kCarriedEventLimit];
+    int earlierCount = g_inp.carriedCount;
+    std::copy(g_inp.carried, g_inp.carried + earlierCount, earlier);
+    g_inp.carriedCount = 0;
+    for (int i = 0; i < earlierCount; ++i) ApplyKeyEvent(earlier[i]);
+
+    hgeInputEvent event;
     while (g_hge->Input_GetEvent(&event)) {
         switch (event.type) {
         case INPUT_KEYDOWN:
-            SetKeyboardKey(event.key, 1);
+            // Typed text is not held over: it keeps its order with the other keys' characters.
             if (event.chr > 0 && g_inp.typedCount < kTypedPerFrame) g_inp.typed[g_inp.typedCount++] = event.chr;
+            ApplyKeyEvent(event);
             break;
-        case INPUT_KEYUP: SetKeyboardKey(event.key, 0); break;
-        case INPUT_MBUTTONDOWN: SetMouseButton(event.key, 1); break;
-        case INPUT_MBUTTONUP: SetMouseButton(event.key, 0); break;
+        case INPUT_KEYUP:
+        case INPUT_MBUTTONDOWN:
+        case INPUT_MBUTTONUP: ApplyKeyEvent(event); break;
         case INPUT_MOUSEWHEEL: QueueWheel(event.wheel); break;
         default: break;
         }
@@ -164,6 +210,7 @@ int INP_Init() {
 
 void INP_ClearAll() {
     for (auto& device : g_inp.keys) std::fill(std::begin(device), std::end(device), 0);
+    g_inp.carriedCount = 0;
     g_inp.wheelUp = 0;
     g_inp.wheelDown = 0;
 }

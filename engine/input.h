@@ -1,7 +1,8 @@
 // Keyboard, mouse and the system cursor. The frame's poll turns the graphics service's events into
 // held states addressed by (device, key): device 1 is the keyboard by table position (0..143, not
 // by key code; a code listed twice reaches only its first position), device 3 the mouse buttons
-// and the wheel, whose notches are queued and held one frame each.
+// and the wheel, whose notches are queued and held one frame each. A key or button changes at most
+// once per poll, so a press and release in one frame are a press there and a release in the next.
 #pragma once
 
 constexpr int kInputDevices = 4;

@@ -3,7 +3,6 @@
 // only elements and bonuses the game has pictures for.
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -13,6 +12,7 @@
 #include "play/bonus.h"
 #include "play/respawner.h"
 #include "shell/lua_file.h"
+#include "tests/support/game_data.h"
 
 namespace {
 
@@ -34,23 +34,13 @@ bool HasEntry(lua_State* L, const char* table, const char* sub, const std::strin
 
 std::string N(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-class BonusDataTest : public ::testing::Test {
+class BonusDataTest : public GameDataTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        INI_Init();
-        ASSERT_FALSE(INI_IsError());
-        g_gameLua.Open();
-        g_gameLua.DoFile("k_gamedata.lua");
-    }
     void TearDown() override {
         TElementRespawner::Clear();
         TBonusRespawner::Clear();
-        INI_Close();
-        ASSERT_EQ(::chdir(previous_), 0);
+        GameDataTest::TearDown();
     }
-    char previous_[4096];
 };
 
 TEST_F(BonusDataTest, EngineDataNamesEveryBonusPictureEffectSoundAndParticleSystem) {

@@ -17,17 +17,13 @@
 #include "engine/timing.h"
 #include "engine/video.h"
 #include "platform/recording_hge.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-bool Logged(const std::string& part) {
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) return true;
-    return false;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 std::vector<std::string> Keys(lua_State* L, const char* table, const char* field) {
     std::vector<std::string> keys;

@@ -2,7 +2,6 @@
 // elements ask for by name.
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "engine/ini.h"
 #include "shell/lua_file.h"
+#include "tests/support/game_data.h"
 
 namespace {
 
@@ -43,22 +43,7 @@ bool HasSound(lua_State* L, const std::string& name) {
 
 std::string N(const char* prefix, int n) { return prefix + std::to_string(n); }
 
-class FieldDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        INI_Init();
-        ASSERT_FALSE(INI_IsError());
-        g_gameLua.Open();
-        g_gameLua.DoFile("k_gamedata.lua");
-    }
-    void TearDown() override {
-        INI_Close();
-        ASSERT_EQ(::chdir(previous_), 0);
-    }
-    char previous_[4096];
-};
+using FieldDataTest = GameDataTest;
 
 TEST_F(FieldDataTest, EngineDataNamesEveryEffectSpriteAndSound) {
     lua_State* L = INI_GetState();

@@ -4,7 +4,6 @@
 // numbers; and the targets start easy and end out of reach without combos and bonuses.
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <unistd.h>
 
 #include <cmath>
 #include <set>
@@ -13,6 +12,7 @@
 
 #include "engine/ini.h"
 #include "shell/lua_file.h"
+#include "tests/support/game_data.h"
 
 namespace {
 
@@ -33,20 +33,8 @@ std::string N(const std::string& prefix, int n, const std::string& suffix = "") 
     return prefix + std::to_string(n) + suffix;
 }
 
-class LevelDataTest : public ::testing::Test {
+class LevelDataTest : public GameDataTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        INI_Init();
-        ASSERT_FALSE(INI_IsError());
-        g_gameLua.Open();
-        g_gameLua.DoFile("k_gamedata.lua");
-    }
-    void TearDown() override {
-        INI_Close();
-        ASSERT_EQ(::chdir(previous_), 0);
-    }
     static lua_State* Engine() { return INI_GetState(); }
     static lua_State* Game() { return g_gameLua.GetState(); }
 
@@ -66,7 +54,6 @@ protected:
         lua_pop(L, 1);
         return static_cast<int>(value);
     }
-    char previous_[4096];
 };
 
 TEST_F(LevelDataTest, EveryDayBuildsAFieldThatFitsBetweenTheBars) {

@@ -13,17 +13,13 @@
 #include "engine/video.h"
 #include "platform/recording_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-bool Logged(const std::string& part) {
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) return true;
-    return false;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 // Two 16x16 pointers side by side on one sheet; each fades in over a second by its own effect.
 std::string Data(const std::string& cursors) {

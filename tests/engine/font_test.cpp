@@ -15,18 +15,13 @@
 #include "engine/video.h"
 #include "platform/recording_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-int Logged(const std::string& part) {
-    int n = 0;
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) ++n;
-    return n;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 // Glyph cells of 8 x 10 in a 16 x 16 grid. Symbols: 0 the space (advance 3, kerning 1, so it
 // draws by 3 but measures 2), 1 'A' (6, 1), 2 'B' (8, 0), 3 'C' (5, 2). Line step 12.

@@ -7,31 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/font.h"
 #include "engine/gui_control.h"
 #include "engine/gui_ps_group.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
 #include "engine/log.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
-#include "tests/support/engine_data.h"
+#include "tests/engine/gui_control_fixture.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-int Logged(const std::string& part) {
-    int n = 0;
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) ++n;
-    return n;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 // Sprites 50 x 20: the normal one with 4 frames (idle + 3 hover), the pressed one with 2. Each
 // caption font has its own glyph texture, so a draw tells which font printed. Periods of 1000 ms
@@ -105,55 +91,22 @@ struct Look {
     int spriteQuads = 0;
 };
 
-class ButtonTest : public ::testing::Test {
+class ButtonTest : public guitest::ControlTest {
 protected:
     void SetUp() override {
-        K_ResetConfig();
         for (const char* name : {"normal.png", "pressed.png"}) hge.textureSizes[name] = {200, 20};
         hge.textureSizes["pressed.png"] = {100, 20};
         for (const char* name : {"g_idle.png", "g_hover.png", "g_press.png"}) hge.textureSizes[name] = {128, 128};
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_screenWindowed = true;
-        g_quitRequest = false;
         g_lines.clear();
         LOG_SetSink(Capture);
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        g_frameDelta = 10;
+        OpenControls(kData);
     }
     void TearDown() override {
         GUI_SetWindowStartSource(nullptr);
         GUI_SetPsGroupFactory(nullptr);
         VID_ResetGlobalColor();
-        FNT_Close();
-        VID_Destroy();
-        CloseEngineData();
+        ControlTest::TearDown();
         LOG_SetSink(nullptr);
-        g_quitRequest = false;
-        g_frameDelta = 0;
-        g_hge = nullptr;
-    }
-
-    // One frame of input: pointer, left button, then the button's update.
-    void Step(KGuiButton& button, int x, int y, bool down, int dt = 10) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
-        INP_Update();
-        g_frameDelta = dt;
-        button.Update();
     }
 
     Look Draw(KGuiButton& button) {
@@ -182,9 +135,6 @@ protected:
         }
         return out;
     }
-
-    RecordingHge hge;
-    bool mouseDown_ = false;
 };
 
 TEST_F(ButtonTest, PressAndReleaseOverTheButton) {
@@ -230,7 +180,7 @@ TEST_F(ButtonTest, LeavingWhilePressedReleasesAndGoesIdle) {
     pressed.Init("ok", kGuiNoWindow, 0, 0);
     hovered.Init("ok", kGuiNoWindow, 0, 0);
     for (auto* b : {&pressed, &hovered}) {
-        mouseDown_ = false;
+        pointer.Forget();
         Step(*b, kOutsideX, kOutsideY, false);
         Step(*b, kInsideX, kInsideY, false);
     }
@@ -344,7 +294,7 @@ TEST_F(ButtonTest, ButtonsThatCannotBeSetUpStayInert) {
         EXPECT_FALSE(button.IsPressBegin()) << name;
         EXPECT_FALSE(button.IsCovered()) << name;
         EXPECT_EQ(Draw(button).spriteQuads, 0) << name;
-        mouseDown_ = false;
+        pointer.Forget();
         hge.events.clear();
         INP_ClearAll();
     }
@@ -396,7 +346,7 @@ TEST_F(ButtonTest, CoverEffectModesChooseHowTheHighlightIsDrawn) {
     for (const auto& c : cases) {
         KGuiButton button;
         button.Init(c.name, kGuiNoWindow, 0, 0);
-        mouseDown_ = false;
+        pointer.Forget();
         Step(button, kOutsideX, kOutsideY, false);
         Step(button, kInsideX, kInsideY, false);
         Look look = Draw(button);

@@ -5,17 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/config.h"
-#include "engine/font.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
 #include "engine/log.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
-#include "tests/support/engine_data.h"
+#include "tests/engine/gui_control_fixture.h"
 
 namespace {
 
@@ -71,49 +62,13 @@ struct Look {
     float captionX = -1, captionY = -1;  // the first glyph's top-left corner
 };
 
-class CheckTest : public ::testing::Test {
+class CheckTest : public guitest::ControlTest {
 protected:
     void SetUp() override {
-        K_ResetConfig();
         for (const char* name : {"s0.png", "s1.png", "s2.png"}) hge.textureSizes[name] = {120, 20};
         for (const char* name : {"p0.png", "p1.png", "p2.png"}) hge.textureSizes[name] = {80, 20};
         for (const char* name : {"g_idle.png", "g_hover.png", "g_press.png"}) hge.textureSizes[name] = {128, 128};
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_screenWindowed = true;
-        g_quitRequest = false;
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_SetPressTaken(false);
-        g_frameDelta = 10;
-    }
-    void TearDown() override {
-        WIN_SetPressTaken(false);
-        FNT_Close();
-        VID_Destroy();
-        CloseEngineData();
-        g_frameDelta = 0;
-        g_hge = nullptr;
-    }
-
-    void Step(KGuiCheck& check, int x, int y, bool down, int dt = 10) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
-        INP_Update();
-        g_frameDelta = dt;
-        check.Update();
+        OpenControls(kData);
     }
 
     void Click(KGuiCheck& check) {
@@ -138,9 +93,6 @@ protected:
         }
         return look;
     }
-
-    RecordingHge hge;
-    bool mouseDown_ = false;
 };
 
 TEST_F(CheckTest, ThreeStatesCycleOnFourClicks) {

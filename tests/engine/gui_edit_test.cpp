@@ -6,16 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/font.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
-#include "tests/support/engine_data.h"
+#include "tests/engine/gui_control_fixture.h"
 
 namespace {
 
@@ -44,33 +35,13 @@ constexpr int kOutsideX = 300, kOutsideY = 300;
 // Keyboard table positions.
 constexpr int kKeyA = 29, kKeyB = 47, kKey5 = 5, kShift = 41, kEnter = 27, kEscape = 0, kBackspace = 13;
 
-class EditTest : public ::testing::Test {
+class EditTest : public guitest::ControlTest {
 protected:
     void SetUp() override {
-        K_ResetConfig();
         hge.textureSizes["field.png"] = {300, 20};
         hge.textureSizes["caret.png"] = {2, 16};
         hge.textureSizes["glyphs.png"] = {768, 8};
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_quitRequest = false;
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_SetPressTaken(false);
-        g_frameDelta = 10;
-    }
-    void TearDown() override {
-        WIN_SetPressTaken(false);
-        FNT_Close();
-        VID_Destroy();
-        CloseEngineData();
-        g_frameDelta = 0;
-        g_hge = nullptr;
+        OpenControls(kData);
     }
 
     void Key(int position, bool down) {
@@ -78,21 +49,6 @@ protected:
         e.type = down ? INPUT_KEYDOWN : INPUT_KEYUP;
         e.key = INP_PositionCode(position);
         hge.events.push_back(e);
-    }
-
-    void Step(KGuiEdit& edit, int x, int y, bool down, int dt = 10) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
-        INP_Update();
-        g_frameDelta = dt;
-        edit.Update();
     }
     void Frame(KGuiEdit& edit, int dt = 10) { Step(edit, kOutsideX, kOutsideY, false, dt); }
 
@@ -110,9 +66,6 @@ protected:
         Key(position, false);
         Frame(edit);
     }
-
-    RecordingHge hge;
-    bool mouseDown_ = false;
 };
 
 TEST_F(EditTest, AClickStartsEditingAndReleasedEnterEndsIt) {

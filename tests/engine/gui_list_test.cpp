@@ -6,16 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/font.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
-#include "tests/support/engine_data.h"
+#include "tests/engine/gui_control_fixture.h"
 
 namespace {
 
@@ -47,49 +38,14 @@ gui_ld = { LISTS = {
 
 constexpr int kLeftX = 110, kRightX = 210, kArrowY = 110;
 
-class ListTest : public ::testing::Test {
+class ListTest : public guitest::ControlTest {
 protected:
     void SetUp() override {
-        K_ResetConfig();
         for (const char* name : {"la.png", "ra.png"}) hge.textureSizes[name] = {60, 20};
         for (const char* name : {"lp.png", "rp.png"}) hge.textureSizes[name] = {40, 20};
         hge.textureSizes["bg.png"] = {80, 20};
         hge.textureSizes["glyphs.png"] = {32, 8};
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_quitRequest = false;
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_SetPressTaken(false);
-        g_frameDelta = 10;
-    }
-    void TearDown() override {
-        WIN_SetPressTaken(false);
-        FNT_Close();
-        VID_Destroy();
-        CloseEngineData();
-        g_frameDelta = 0;
-        g_hge = nullptr;
-    }
-
-    void Step(KGuiList& list, int x, int y, bool down, int dt = 10) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
-        INP_Update();
-        g_frameDelta = dt;
-        list.Update();
+        OpenControls(kData);
     }
 
     void Click(KGuiList& list, int x) {
@@ -98,21 +54,11 @@ protected:
         Step(list, x, kArrowY, false);
     }
 
-    std::vector<hgeQuad> QuadsOf(const std::string& file) {
-        std::vector<hgeQuad> out;
-        for (const hgeQuad& q : hge.quads)
-            if (hge.textures[q.tex].file == file) out.push_back(q);
-        return out;
-    }
-
     // The frame an arrow sprite of that texture was drawn at in the last Draw, or -1.
     int FrameOf(const std::string& file, int frames) {
         std::vector<hgeQuad> quads = QuadsOf(file);
         return quads.empty() ? -1 : static_cast<int>(std::lround(quads[0].v[0].tx * frames));
     }
-
-    RecordingHge hge;
-    bool mouseDown_ = false;
 };
 
 TEST_F(ListTest, ArrowsSelectThePreviousAndNextItemWrappingAround) {

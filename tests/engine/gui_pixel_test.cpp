@@ -1,12 +1,8 @@
 // A text and a button drawn through the real graphics service (headless under SDL's offscreen
 // driver), read back from the engine's screenshot at pixels computed from the fixture's layout.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
-#include <cstdint>
 #include <string>
 
 #include "engine/config.h"
@@ -18,33 +14,9 @@
 #include "platform/hge_service.h"
 #include "platform/sdl_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pixel_window.h"
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-bool WritePicture(const std::string& path, int w, int h, void (*paint)(SDL_Surface*)) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-    paint(s);
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
-// The GL driver's caches outlive the context; pinning its libraries keeps them reachable for the
-// leak checker (as in the video pixel test).
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 struct Scene {
     std::string shot;
@@ -61,14 +33,6 @@ bool PixelFrame() {
     if (g_scene.frames == 2) VID_Snapshot(g_scene.shot.c_str());
     g_hge->Gfx_EndScene();
     return g_scene.frames >= 3;
-}
-
-Rgb PixelAt(SDL_Surface* s, int x, int y) {
-    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-    std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-    std::uint8_t r, g, b;
-    SDL_GetRGB(p, s->format, &r, &g, &b);
-    return {r, g, b};
 }
 
 TEST(GuiPixel, TextAndButtonReachTheScreen) {
@@ -98,20 +62,7 @@ gui_ld = { BUTTONS = { ok = { 'std', 100, 100, 1, 'A', 'px', 'px', 'px', true } 
 )";
     ASSERT_TRUE(OpenEngineData(data));
 
-    g_screenW = 800;
-    g_screenH = 600;
-    g_screenWindowed = true;
-    hge->System_SetStateString(HGE_LOGFILE, (dir + "/hge.log").c_str());
-    hge->System_SetStateString(HGE_TITLE, "gui pixel test");
-    hge->System_SetStateInt(HGE_SCREENWIDTH, g_screenW);
-    hge->System_SetStateInt(HGE_SCREENHEIGHT, g_screenH);
-    hge->System_SetStateInt(HGE_SCREENBPP, 32);
-    hge->System_SetStateBool(HGE_WINDOWED, true);
-    hge->System_SetStateBool(HGE_USESOUND, false);
-    hge->System_SetStateInt(HGE_FPS, -1);
-    hge->System_SetStateFunc(HGE_FRAMEFUNC, PixelFrame);
-    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-    PinLoadedLibraries();
+    ASSERT_TRUE(InitiatePixelWindow(hge, dir, 800, 600, "gui pixel test", PixelFrame));
 
     ASSERT_EQ(VID_Init(), 1);
     ACT_InitAll();
@@ -129,23 +80,14 @@ gui_ld = { BUTTONS = { ok = { 'std', 100, 100, 1, 'A', 'px', 'px', 'px', true } 
     FNT_Close();
     VID_Destroy();
     CloseEngineData();
-    hge->System_Shutdown();
-    hge->Release();
-    g_hge = nullptr;
+    ClosePixelWindow(hge);
 
-    SDL_Surface* loaded = SDL_LoadBMP(g_scene.shot.c_str());
-    ASSERT_NE(loaded, nullptr) << SDL_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
+    SurfacePtr shot = LoadShot(g_scene.shot);
+    ASSERT_TRUE(shot);
 
     // "AA" from (10, 100): glyphs at 10..17 and 19..26 (advance 9). The button covers 100..139 x
     // 100..119; its caption's centre (120, 110) puts the 9-wide glyph at floor(115.5) = 115, 106.
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgb want;
-    } probes[] = {
+    ExpectPixels(shot.get(), {
         {"first letter", 13, 103, {255, 255, 255}},
         {"between the letters", 18, 103, {0, 0, 0}},
         {"second letter", 22, 103, {255, 255, 255}},
@@ -157,16 +99,7 @@ gui_ld = { BUTTONS = { ok = { 'std', 100, 100, 1, 'A', 'px', 'px', 'px', true } 
         {"below the caption", 118, 114, {0, 0, 255}},
         {"button's far corner", 139, 119, {0, 0, 255}},
         {"beside the button", 141, 110, {0, 0, 0}},
-    };
-    SDL_LockSurface(shot);
-    for (const auto& p : probes) {
-        Rgb got = PixelAt(shot, p.x, p.y);
-        EXPECT_NEAR(got.r, p.want.r, 3) << p.what;
-        EXPECT_NEAR(got.g, p.want.g, 3) << p.what;
-        EXPECT_NEAR(got.b, p.want.b, 3) << p.what;
-    }
-    SDL_UnlockSurface(shot);
-    SDL_FreeSurface(shot);
+    });
 }
 
 }  // namespace

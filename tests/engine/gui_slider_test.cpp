@@ -5,15 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
-#include "tests/support/engine_data.h"
+#include "tests/engine/gui_control_fixture.h"
 
 namespace {
 
@@ -38,44 +30,12 @@ gui_ld = { SLIDERS = {
 
 constexpr int kKnobY = 100;
 
-class SliderTest : public ::testing::Test {
+class SliderTest : public guitest::ControlTest {
 protected:
     void SetUp() override {
-        K_ResetConfig();
         hge.textureSizes["track.png"] = {240, 10};
         hge.textureSizes["knob.png"] = {60, 20};
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_quitRequest = false;
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        GUI_Init();
-        WIN_SetPressTaken(false);
-        g_frameDelta = 10;
-    }
-    void TearDown() override {
-        WIN_SetPressTaken(false);
-        VID_Destroy();
-        CloseEngineData();
-        g_frameDelta = 0;
-        g_hge = nullptr;
-    }
-
-    void Step(KGuiSlider& slider, int x, int y, bool down) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            mouseDown_ = down;
-        }
-        INP_Update();
-        slider.Update();
+        OpenControls(kData);
     }
 
     // Grabs the knob at offset 0 and holds it.
@@ -84,16 +44,6 @@ protected:
         Step(slider, 110, kKnobY, false);
         Step(slider, 110, kKnobY, true);
     }
-
-    std::vector<hgeQuad> QuadsOf(const std::string& file) {
-        std::vector<hgeQuad> out;
-        for (const hgeQuad& q : hge.quads)
-            if (hge.textures[q.tex].file == file) out.push_back(q);
-        return out;
-    }
-
-    RecordingHge hge;
-    bool mouseDown_ = false;
 };
 
 TEST_F(SliderTest, KnobOffsetsMapToTheNearestValueHalfGoingDown) {
@@ -112,7 +62,7 @@ TEST_F(SliderTest, KnobOffsetsMapToTheNearestValueHalfGoingDown) {
     for (const Case& c : cases) {
         KGuiSlider slider;
         slider.Init("eleven", kGuiNoWindow, 0, 0);
-        mouseDown_ = false;
+        pointer.Forget();
         Grab(slider);
         Step(slider, c.pointerX, kKnobY, true);
         EXPECT_EQ(slider.GetKnobOffset(), c.offset) << c.pointerX;
@@ -240,7 +190,7 @@ TEST_F(SliderTest, OneValueOrNoTrackKeepsTheKnobAtTheStart) {
     flat.SetValue(7);
     EXPECT_EQ(flat.GetKnobOffset(), 0);
     for (KGuiSlider* s : {&single, &flat}) {
-        mouseDown_ = false;
+        pointer.Forget();
         Grab(*s);
         Step(*s, 150, kKnobY, true);
         Step(*s, 150, kKnobY, false);

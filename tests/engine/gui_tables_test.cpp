@@ -11,18 +11,13 @@
 #include "engine/video.h"
 #include "platform/recording_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-int Logged(const std::string& part) {
-    int n = 0;
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) ++n;
-    return n;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 // One good description of every kind, written so that fixtures can add broken ones beside them.
 const char* kSprites = R"(

@@ -10,42 +10,23 @@
 #include "engine/k_main.h"
 #include "engine/log.h"
 #include "engine/timing.h"
-#include "platform/recording_hge.h"
+#include "tests/support/input_fixture.h"
 
 namespace {
 
 constexpr int kSpace = 32, kKeyA = 65, kEscape = 27;
-constexpr int kFrameMs = 20;
 
 std::vector<std::string> g_lines;
 void Capture(const char* line) { g_lines.emplace_back(line); }
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public InputFixture {
 protected:
     void SetUp() override {
-        K_ResetConfig();
-        g_hge = &hge;
-        INP_Init();
-        ACT_InitAll();
-        g_frameDelta = kFrameMs;
+        InputFixture::SetUp();
         g_lines.clear();
         LOG_SetSink(Capture);
     }
-    void TearDown() override {
-        LOG_SetSink(nullptr);
-        INP_ClearAll();
-        ACT_InitAll();
-        g_hge = nullptr;
-        g_frameDelta = 0;
-        K_ResetConfig();
-    }
 
-    void Key(int type, int code) {
-        hgeInputEvent e;
-        e.type = type;
-        e.key = code;
-        hge.events.push_back(e);
-    }
     void Press(int code) { Key(INPUT_KEYDOWN, code); }
     void Release(int code) { Key(INPUT_KEYUP, code); }
     void Frame() { INP_Update(); }
@@ -77,7 +58,6 @@ protected:
         return -1;
     }
 
-    RecordingHge hge;
 };
 
 TEST_F(ActionTest, HeldKeyRepeatsAfterTheFirstDelayThenEveryInterval) {
@@ -238,6 +218,51 @@ TEST_F(ActionTest, DoublePressWithinAndOutsideTheWindow) {
     EXPECT_FALSE(frame(INPUT_KEYDOWN));
     EXPECT_FALSE(frame(INPUT_KEYUP));
     EXPECT_TRUE(frame(INPUT_KEYDOWN));
+}
+
+// Under load a click's press and release, or a whole double click, come in one poll.
+TEST_F(ActionTest, ClicksWithinOneFrameAreSeenByEveryQueryOnce) {
+    K_SetConfig(K_CFG_DOUBLE_PRESS, K_IntValue(100));
+    struct Binding {
+        const char* name;
+        int device, key;
+        int downEvent, upEvent, code;
+    } bindings[] = {
+        {"Space", kDeviceKeyboard, 56, INPUT_KEYDOWN, INPUT_KEYUP, kSpace},
+        {"left button", kDeviceMouse, kMouseLeft, INPUT_MBUTTONDOWN, INPUT_MBUTTONUP, HGEK_LBUTTON},
+        {"right button", kDeviceMouse, kMouseRight, INPUT_MBUTTONDOWN, INPUT_MBUTTONUP, HGEK_RBUTTON},
+        {"middle button", kDeviceMouse, kMouseMiddle, INPUT_MBUTTONDOWN, INPUT_MBUTTONUP, HGEK_MBUTTON},
+    };
+    struct Query {
+        const char* name;
+        bool (*asked)(int);
+        std::vector<int> fires;
+    } queries[] = {
+        // A click at frame 1, a double click at frame 10 (after the window), each inside its frame.
+        {"down", ACT_IsDown, {1, 10, 12}},
+        {"up", ACT_IsUp, {2, 11, 13}},
+        {"double down", ACT_IsDoubleDown, {12}},
+    };
+    for (const auto& b : bindings) {
+        for (const auto& q : queries) {
+            int act = ACT_Create(-1);
+            ACT_Add(act, b.device, b.key);
+            Frame();
+            q.asked(act);
+            std::vector<int> fires;
+            for (int f = 1; f <= 16; ++f) {
+                int clicks = f == 1 ? 1 : f == 10 ? 2 : 0;
+                for (int i = 0; i < clicks; ++i) {
+                    Key(b.downEvent, b.code);
+                    Key(b.upEvent, b.code);
+                }
+                Frame();
+                if (q.asked(act)) fires.push_back(f);
+            }
+            EXPECT_EQ(fires, q.fires) << b.name << ", " << q.name;
+            ACT_Delete(act);
+        }
+    }
 }
 
 TEST_F(ActionTest, BindingsBeyondEightOrOutsideTheTable) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/config.h"
 #include "engine/k_main.h"
@@ -192,8 +194,98 @@ TEST_F(InputTest, SystemCursorShowsOnlyInModeAndWhenVisible) {
     EXPECT_FALSE(hge.boolStates[HGE_HIDEMOUSE]);
 }
 
+TEST_F(InputTest, AKeyOrButtonChangesOncePerPoll) {
+    struct Case {
+        const char* name;
+        std::vector<hgeInputEvent> before;  // polled first: what is held when the case starts
+        std::vector<hgeInputEvent> events;  // all in one poll
+        int device, key;
+        std::string held;  // per frame from that poll on: 1 held, 0 up
+    } cases[] = {
+        {"key click", {}, {Event(INPUT_KEYDOWN, 65), Event(INPUT_KEYUP, 65)}, kDeviceKeyboard, 29, "100"},
+        {"left click", {}, {Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON), Event(INPUT_MBUTTONUP, HGEK_LBUTTON)},
+         kDeviceMouse, kMouseLeft, "100"},
+        {"right click", {}, {Event(INPUT_MBUTTONDOWN, HGEK_RBUTTON), Event(INPUT_MBUTTONUP, HGEK_RBUTTON)},
+         kDeviceMouse, kMouseRight, "100"},
+        {"middle click", {}, {Event(INPUT_MBUTTONDOWN, HGEK_MBUTTON), Event(INPUT_MBUTTONUP, HGEK_MBUTTON)},
+         kDeviceMouse, kMouseMiddle, "100"},
+        {"double click",
+         {},
+         {Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON), Event(INPUT_MBUTTONUP, HGEK_LBUTTON),
+          Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON), Event(INPUT_MBUTTONUP, HGEK_LBUTTON)},
+         kDeviceMouse, kMouseLeft, "10100"},
+        {"held key let go and pressed again", {Event(INPUT_KEYDOWN, 32)},
+         {Event(INPUT_KEYUP, 32), Event(INPUT_KEYDOWN, 32)}, kDeviceKeyboard, 56, "011"},
+        {"a repeated press or release is no change", {},
+         {Event(INPUT_KEYUP, 32), Event(INPUT_KEYDOWN, 32), Event(INPUT_KEYDOWN, 32)}, kDeviceKeyboard, 56, "11"},
+        {"other keys are not held back", {},
+         {Event(INPUT_KEYDOWN, 65), Event(INPUT_KEYUP, 65), Event(INPUT_KEYDOWN, 66), Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON)},
+         kDeviceKeyboard, 47, "11"},
+    };
+    for (const auto& c : cases) {
+        Poll();
+        for (const auto& e : c.before) hge.events.push_back(e);
+        Poll();
+        for (const auto& e : c.events) hge.events.push_back(e);
+        std::string held;
+        for (size_t frame = 0; frame < c.held.size(); ++frame) {
+            Poll();
+            held += INP_IsKeyHeld(c.device, c.key) ? '1' : '0';
+        }
+        EXPECT_EQ(held, c.held) << c.name;
+        INP_ClearAll();
+    }
+
+    // A press that comes in the poll after a click still follows that click's release.
+    Poll({Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON), Event(INPUT_MBUTTONUP, HGEK_LBUTTON)});
+    EXPECT_TRUE(INP_IsKeyHeld(kDeviceMouse, kMouseLeft));
+    Poll({Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON)});
+    EXPECT_FALSE(INP_IsKeyHeld(kDeviceMouse, kMouseLeft));
+    Poll();
+    EXPECT_TRUE(INP_IsKeyHeld(kDeviceMouse, kMouseLeft));
+    Poll();
+    EXPECT_TRUE(INP_IsKeyHeld(kDeviceMouse, kMouseLeft));
+}
+
+TEST_F(InputTest, AFloodOfClicksEndsInTheLastEventsState) {
+    for (int i = 0; i < 200; ++i) {
+        hge.events.push_back(Event(INPUT_MBUTTONDOWN, HGEK_RBUTTON));
+        hge.events.push_back(Event(INPUT_MBUTTONUP, HGEK_RBUTTON));
+    }
+    hge.events.push_back(Event(INPUT_MBUTTONDOWN, HGEK_RBUTTON));
+    int changes = 0;
+    bool was = false;
+    for (int frame = 0; frame < 500; ++frame) {
+        Poll();
+        bool held = INP_IsKeyHeld(kDeviceMouse, kMouseRight);
+        changes += held != was;
+        was = held;
+    }
+    EXPECT_TRUE(was) << "the last press holds";
+    EXPECT_GT(changes, 60) << "the last clicks, that fit the queue, are still seen one by one";
+}
+
+TEST_F(InputTest, TypedCharactersStayInTheirFrameAndOrder) {
+    auto typed = [](int code, int chr) {
+        hgeInputEvent e = Event(INPUT_KEYDOWN, code);
+        e.chr = chr;
+        return e;
+    };
+    // The second 'a' waits a poll for its key state, not for its character.
+    Poll({typed(65, 'a'), Event(INPUT_KEYUP, 65), typed(65, 'a'), typed(66, 'b')});
+    std::string text;
+    for (int i = 0; i < INP_GetTypedCount(); ++i) text += static_cast<char>(INP_GetTyped(i));
+    EXPECT_EQ(text, "aab");
+    Poll();
+    EXPECT_EQ(INP_GetTypedCount(), 0);
+    Poll();
+    EXPECT_EQ(INP_GetTypedCount(), 0) << "a held-over press types nothing again";
+    EXPECT_TRUE(INP_IsKeyHeld(kDeviceKeyboard, 29));
+}
+
 TEST_F(InputTest, LosingTheFocusReleasesEverything) {
-    Poll({Event(INPUT_KEYDOWN, 65), Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON), Event(INPUT_MOUSEWHEEL, 0, 5)});
+    Poll({Event(INPUT_KEYDOWN, 65), Event(INPUT_MBUTTONDOWN, HGEK_LBUTTON), Event(INPUT_MOUSEWHEEL, 0, 5),
+          Event(INPUT_MBUTTONDOWN, HGEK_RBUTTON), Event(INPUT_MBUTTONUP, HGEK_RBUTTON), Event(INPUT_MBUTTONDOWN, HGEK_RBUTTON)});
     ASSERT_TRUE(INP_IsAnyKeyboardKeyHeld());
     bool told = false;
     static bool* toldFlag;
@@ -205,6 +297,8 @@ TEST_F(InputTest, LosingTheFocusReleasesEverything) {
     EXPECT_FALSE(INP_IsAnyKeyboardKeyHeld());
     EXPECT_FALSE(INP_IsKeyHeld(kDeviceMouse, kMouseLeft));
     EXPECT_FALSE(INP_IsKeyHeld(kDeviceMouse, kWheelUp)) << "queued notches are dropped too";
+    Poll();
+    EXPECT_FALSE(INP_IsKeyHeld(kDeviceMouse, kMouseRight)) << "and so are held-over presses";
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 // A fired particle system drawn through the real graphics service (headless under SDL's
 // offscreen driver): its particles reach the screen around the emitter and nowhere else.
 #include <SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -17,19 +14,9 @@
 #include "platform/hge_service.h"
 #include "platform/sdl_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pixel_window.h"
 
 namespace {
-
-// The GL driver is unloaded with the context, and the caches it never frees then look like leaks
-// of ours. Pinning the libraries loaded while a context is up keeps those caches reachable.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 constexpr int kEmitterX = 200, kEmitterY = 150;
 // Particles fly at most this far in the frames drawn (speed 30 px/s, a tenth of a second).
@@ -53,11 +40,9 @@ bool ParticleFrame() {
     return g_scene.frames >= 6;
 }
 
-std::uint32_t Brightness(SDL_Surface* s, int x, int y) {
-    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-    std::uint8_t r, g, b;
-    SDL_GetRGB(reinterpret_cast<const std::uint32_t*>(row)[x], s->format, &r, &g, &b);
-    return static_cast<std::uint32_t>(r) + g + b;
+int Brightness(SDL_Surface* s, int x, int y) {
+    Rgb c = PixelAt(s, x, y);
+    return c.r + c.g + c.b;
 }
 
 TEST(ParticlesPixel, AFiredSystemDrawsAroundItsEmitter) {
@@ -79,20 +64,7 @@ TEST(ParticlesPixel, AFiredSystemDrawsAroundItsEmitter) {
         "}\n";
     ASSERT_TRUE(OpenEngineData(data));
 
-    g_screenW = 400;
-    g_screenH = 300;
-    g_screenWindowed = true;
-    hge->System_SetStateString(HGE_LOGFILE, (dir + "/hge.log").c_str());
-    hge->System_SetStateString(HGE_TITLE, "particle pixel test");
-    hge->System_SetStateInt(HGE_SCREENWIDTH, g_screenW);
-    hge->System_SetStateInt(HGE_SCREENHEIGHT, g_screenH);
-    hge->System_SetStateInt(HGE_SCREENBPP, 32);
-    hge->System_SetStateBool(HGE_WINDOWED, true);
-    hge->System_SetStateBool(HGE_USESOUND, false);
-    hge->System_SetStateInt(HGE_FPS, -1);
-    hge->System_SetStateFunc(HGE_FRAMEFUNC, ParticleFrame);
-    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-    PinLoadedLibraries();
+    ASSERT_TRUE(InitiatePixelWindow(hge, dir, 400, 300, "particle pixel test", ParticleFrame));
 
     ASSERT_EQ(VID_Init(), 1);
     g_scene = Scene{};
@@ -104,28 +76,22 @@ TEST(ParticlesPixel, AFiredSystemDrawsAroundItsEmitter) {
     int alive = VID_GetParticlesAlivePS(g_scene.handle);
     VID_Destroy();
     CloseEngineData();
-    hge->System_Shutdown();
-    hge->Release();
-    g_hge = nullptr;
+    ClosePixelWindow(hge);
     g_frameDelta = 0;
     EXPECT_EQ(alive, 60) << "ten a step for six steps";
 
-    SDL_Surface* loaded = SDL_LoadBMP(g_scene.shot.c_str());
-    ASSERT_NE(loaded, nullptr) << SDL_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
-    SDL_LockSurface(shot);
+    SurfacePtr shot = LoadShot(g_scene.shot);
+    ASSERT_TRUE(shot);
+    SDL_LockSurface(shot.get());
     int litNear = 0, litFar = 0;
     for (int y = 0; y < shot->h; ++y) {
         for (int x = 0; x < shot->w; ++x) {
-            if (Brightness(shot, x, y) < 60) continue;
+            if (Brightness(shot.get(), x, y) < 60) continue;
             bool near = std::abs(x - kEmitterX) <= kReach && std::abs(y - kEmitterY) <= kReach;
             (near ? litNear : litFar) += 1;
         }
     }
-    SDL_UnlockSurface(shot);
-    SDL_FreeSurface(shot);
+    SDL_UnlockSurface(shot.get());
     EXPECT_GE(litNear, 9) << "at least one 3x3 particle";
     EXPECT_EQ(litFar, 0);
 }

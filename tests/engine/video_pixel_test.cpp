@@ -1,12 +1,8 @@
 // Draws a few sprites through the real graphics service (headless under SDL's offscreen driver),
 // takes the engine's screenshot and checks chosen pixels against colours computed here.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -15,32 +11,15 @@
 #include "platform/hge_service.h"
 #include "platform/sdl_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pixel_window.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
 // One solid square texture, written as a PNG with an alpha channel.
 bool WriteSquare(const std::string& path, int size, Rgb c) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
-// The GL driver is unloaded with the context, and the caches it never frees then look like leaks
-// of ours. Pinning the libraries loaded while a context is up keeps those caches reachable.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
+    return WritePicture(path, size, size, [c](SDL_Surface* s) {
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, 255));
+    });
 }
 
 struct Scene {
@@ -87,14 +66,6 @@ bool PixelFrame() {
     return g_scene.frames >= 3;
 }
 
-Rgb PixelAt(SDL_Surface* s, int x, int y) {
-    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-    std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-    std::uint8_t r, g, b;
-    SDL_GetRGB(p, s->format, &r, &g, &b);
-    return {r, g, b};
-}
-
 TEST(VideoPixel, SpritesTintAndBlendModesReachTheScreen) {
     HgeService* hge = CreateSdlHge();
     if (!hge) GTEST_SKIP() << "the SDL graphics service is not available in this build";
@@ -115,20 +86,7 @@ TEST(VideoPixel, SpritesTintAndBlendModesReachTheScreen) {
                        "}\n";
     ASSERT_TRUE(OpenEngineData(data));
 
-    g_screenW = 800;
-    g_screenH = 600;
-    g_screenWindowed = true;
-    hge->System_SetStateString(HGE_LOGFILE, (dir + "/hge.log").c_str());
-    hge->System_SetStateString(HGE_TITLE, "pixel test");
-    hge->System_SetStateInt(HGE_SCREENWIDTH, g_screenW);
-    hge->System_SetStateInt(HGE_SCREENHEIGHT, g_screenH);
-    hge->System_SetStateInt(HGE_SCREENBPP, 32);
-    hge->System_SetStateBool(HGE_WINDOWED, true);
-    hge->System_SetStateBool(HGE_USESOUND, false);
-    hge->System_SetStateInt(HGE_FPS, -1);
-    hge->System_SetStateFunc(HGE_FRAMEFUNC, PixelFrame);
-    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-    PinLoadedLibraries();
+    ASSERT_TRUE(InitiatePixelWindow(hge, dir, 800, 600, "pixel test", PixelFrame));
 
     ASSERT_EQ(VID_Init(), 1);
     g_scene = Scene{};
@@ -145,23 +103,14 @@ TEST(VideoPixel, SpritesTintAndBlendModesReachTheScreen) {
     hge->System_Start();
     VID_Destroy();
     CloseEngineData();
-    hge->System_Shutdown();
-    hge->Release();
-    g_hge = nullptr;
+    ClosePixelWindow(hge);
 
-    SDL_Surface* loaded = SDL_LoadBMP(g_scene.shot.c_str());
-    ASSERT_NE(loaded, nullptr) << SDL_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
+    SurfacePtr shot = LoadShot(g_scene.shot);
+    ASSERT_TRUE(shot);
     EXPECT_EQ(shot->w, 800);
     EXPECT_EQ(shot->h, 600);
 
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgb want;
-    } probes[] = {
+    ExpectPixels(shot.get(), {
         {"vertex colour multiplies the texel", 14, 14, {255, 0, 0}},
         {"global tint", 34, 14, {128, 255, 255}},
         {"alpha blend over black", 54, 14, {128, 128, 128}},
@@ -172,16 +121,7 @@ TEST(VideoPixel, SpritesTintAndBlendModesReachTheScreen) {
         {"scaled", 162, 22, {128, 128, 128}},
         {"background", 14, 40, {0, 0, 0}},
         {"below the scaled square", 154, 30, {0, 0, 0}},
-    };
-    SDL_LockSurface(shot);
-    for (const auto& p : probes) {
-        Rgb got = PixelAt(shot, p.x, p.y);
-        EXPECT_NEAR(got.r, p.want.r, 3) << p.what;
-        EXPECT_NEAR(got.g, p.want.g, 3) << p.what;
-        EXPECT_NEAR(got.b, p.want.b, 3) << p.what;
-    }
-    SDL_UnlockSurface(shot);
-    SDL_FreeSurface(shot);
+    });
 }
 
 }  // namespace

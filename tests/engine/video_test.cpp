@@ -12,17 +12,13 @@
 #include "engine/log.h"
 #include "platform/recording_hge.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/log_lines.h"
 
 namespace {
 
-std::vector<std::string> g_lines;
-void Capture(const char* line) { g_lines.emplace_back(line); }
-
-bool Logged(const std::string& part) {
-    for (const auto& line : g_lines)
-        if (line.find(part) != std::string::npos) return true;
-    return false;
-}
+using logtest::Capture;
+using logtest::g_lines;
+using logtest::Logged;
 
 // ARGB of corner colours.
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;

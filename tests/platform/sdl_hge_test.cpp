@@ -4,9 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "platform/hge_service.h"
+#include "tests/support/pixel_window.h"
 
 namespace {
 
@@ -33,10 +32,6 @@ std::string TempPath(const std::string& name) {
     const char* home = std::getenv("GLIMMER_TEST_HOME");
     return std::string(home ? home : "/tmp") + "/" + name;
 }
-
-struct Rgb {
-    int r, g, b;
-};
 
 std::uint32_t Argb(int a, int r, int g, int b) {
     return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
@@ -98,17 +93,6 @@ hgeQuad Quad(float x, float y, float w, float h, std::uint32_t color, HTEXTURE t
             << "pixel (" << (px) << ", " << (py) << ") is " << got_.r << "," << got_.g << ","       \
             << got_.b << ", expected " << want_.r << "," << want_.g << "," << want_.b;              \
     } while (0)
-
-// The GL driver is unloaded with the context, and the caches it never frees then look like leaks
-// of ours. Pinning the libraries loaded while a context is up keeps those caches reachable.
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 // Callbacks are plain function pointers; the tests script them through these.
 std::function<bool()> g_frame, g_exit, g_focusLost, g_focusGain;

@@ -8,61 +8,26 @@
 #include "dialogs/win_message.h"
 #include "dialogs/win_question.h"
 #include "engine/config.h"
-#include "engine/font.h"
-#include "engine/gui_tables.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/log.h"
 #include "engine/scrconv.h"
-#include "engine/timing.h"
-#include "engine/video.h"
-#include "engine/window.h"
-#include "platform/recording_hge.h"
 #include "play/t_game.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
 #include "shell/profile.h"
 #include "tests/play/visitor_fixture.h"
-#include "tests/support/engine_data.h"
+#include "tests/support/dialog_fixture.h"
 
 namespace {
 
-// The question and the message open centred on (300, 200), corner (200, 150); their effects end
-// within one frame. The question's yes and no buttons are 40 x 20 at (+20, +60) and (+120, +60).
-const char* kData = R"(
-TEXTURES = { pieces = "pieces.png", normal = "normal.png" }
-SPRITES = {
-  panel = { "pieces", 0, 0, 200, 100, 1, "", 0, 0, 0, "", 0, 0 },
-  normal = { "normal", 0, 0, 40, 20, 1, "", 0, 0, 0, "", 0, 0 },
-}
-FX = {
-  no_fx = {},
-  window_open = { stopflags = 1, lifetime = 10 },
-  window_close = { stopflags = 1, lifetime = 10 },
-  SCRCONV_FADING_DARK = { stopflags = 1, lifetime = 10 },
-  SCRCONV_FADING_LIGHT = { stopflags = 1, lifetime = 10 },
-}
-windows_res = { plain = { tile = { { "panel", 1, 0, 0, 0, 200, 100 } } } }
-local function framed()
-  return { res_name = "plain", start_xy = { 300, 200 }, is_movable = true, is_movable_check_borders = false,
-           element0 = { "panel", 0, 0, true } }
-end
-windows_sd = { WINDOW_QUESTION = framed(), WINDOW_MESSAGE = framed() }
-gui = {
-  BUTTONS = { std = { 20, 10, 20, 10, 20, 10, 1000, 1000, 1000, 1000, 1, 1, 0, 0, 40, 20, "normal", "normal" } },
-  TEXTS = { question_exit_game = { 50, 30, "f", "Leave?", 2, 1 } },
-}
-gui_ld = { BUTTONS = {
-  win_question_yes = { "std", 20, 60, 1, "", "f", "f", "f", true },
-  win_question_no = { "std", 120, 60, 1, "", "f", "f", "f", true },
-  win_message_ok = { "std", 80, 60, 1, "", "f", "f", "f", true },
-} }
+using namespace dialogtest;
+
+// Level play's screen fades end within one frame too.
+const char* kMore = R"(
+FX.SCRCONV_FADING_DARK = { stopflags = 1, lifetime = 10 }
+FX.SCRCONV_FADING_LIGHT = { stopflags = 1, lifetime = 10 }
+gui.TEXTS = { question_exit_game = { 50, 30, "f", "Leave?", 2, 1 } }
 )";
 
-constexpr int kYesX = 230, kYesY = 220;
-constexpr int kNoX = 330, kNoY = 220;
 constexpr int kAwayX = 700, kAwayY = 550;
-constexpr int kEscape = 27;
 
 // Closes without an effect, so its result is told from inside its own Update.
 class PlainDialog : public WinBase {
@@ -96,29 +61,14 @@ protected:
     void LevelEndPass() override { SetState(GameState::LevelStart); }
 };
 
-class GameDialogTest : public ::testing::Test {
+class GameDialogTest : public DialogFixture {
 protected:
     void SetUp() override {
-        K_ResetConfig();
-        hge.textureSizes["pieces.png"] = {256, 128};
-        hge.textureSizes["normal.png"] = {64, 32};
-        hge.frameSeconds = 0.02f;
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_quitRequest = false;
         g_quitCode = 0;
         g_saves = g_playUpdates = 0;
-        LOG_SetSink([](const char*) {});
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
+        OpenDialogs(kMore);
+        if (HasFatalFailure()) return;
         SCRCONV_Init();
-        g_frameDelta = 20;
         // The visitors' game data: level play sets up its tasks, timer, customer and devices.
         g_gameLua.Open();
         ASSERT_EQ(luaL_dostring(g_gameLua.GetState(), visitortest::kGameData), 0);
@@ -131,25 +81,13 @@ protected:
     }
     void TearDown() override {
         g_modulManager.Clear();
-        FNT_Close();
-        VID_Destroy();
-        CloseEngineData();
-        LOG_SetSink(nullptr);
-        g_quitRequest = false;
-        g_frameDelta = 0;
-        g_hge = nullptr;
+        DialogFixture::TearDown();
     }
 
     static T_Game& Game() { return T_Game::Instance(); }
 
     void Frame(int x = kAwayX, int y = kAwayY, bool leftDown = false, bool escapeDown = false) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (leftDown != leftDown_) Push(leftDown ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP, HGEK_LBUTTON);
-        if (escapeDown != escapeDown_) Push(escapeDown ? INPUT_KEYDOWN : INPUT_KEYUP, kEscape);
-        leftDown_ = leftDown;
-        escapeDown_ = escapeDown;
-        INP_Update();
+        Input(x, y, leftDown, escapeDown);
         SCRCONV_Update();
         g_modulManager.Process();
     }
@@ -162,17 +100,6 @@ protected:
         Frame(x, y);
         Frame(x, y);
     }
-
-    void Push(int type, int key) {
-        hgeInputEvent e;
-        e.type = type;
-        e.key = key;
-        hge.events.push_back(e);
-    }
-
-    RecordingHge hge;
-    bool leftDown_ = false;
-    bool escapeDown_ = false;
 };
 
 TEST_F(GameDialogTest, CloseRequestAsksAndASecondRequestWhileItIsShownConsents) {

@@ -16,6 +16,7 @@
 #include "shell/color.h"
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/inert_control.h"
 
 namespace {
 
@@ -90,17 +91,10 @@ private:
 };
 
 // A control kind that records how it is coloured and drawn.
-class RecordingControl : public TGuiControl {
+class RecordingControl : public InertControl {
 public:
-    RecordingControl(Log& log) : TGuiControl(5, 6), log_(log) {}
+    RecordingControl(Log& log) : InertControl(5, 6), log_(log) {}
     ~RecordingControl() override { log_.push_back("control gone"); }
-    bool Update() override { return false; }
-    void SetPos(float, float) override {}
-    void SetAnchorLeftTop() override {}
-    void SetAnchorCenter() override {}
-    void Reset() override {}
-    float GetX() const override { return 0; }
-    float GetY() const override { return 0; }
     void Draw(float x, float y, float angle, float hscale, float vscale) override {
         draws.push_back({x, y, angle, hscale, vscale, ColorStack_Depth()});
     }

@@ -15,6 +15,7 @@
 #include "shell/gui_control.h"
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/inert_control.h"
 
 namespace {
 
@@ -56,16 +57,9 @@ std::unique_ptr<TFlyObject> Fly(Log& log, const std::string& name, int frames, s
     return std::make_unique<ScriptedFly>(log, name, frames, std::move(onFrame));
 }
 
-class RecordingText : public TGuiControl {
+class RecordingText : public InertControl {
 public:
-    RecordingText() : TGuiControl(0, 0) {}
-    bool Update() override { return false; }
-    void SetPos(float, float) override {}
-    void SetAnchorLeftTop() override {}
-    void SetAnchorCenter() override {}
-    void Reset() override {}
-    float GetX() const override { return 0; }
-    float GetY() const override { return 0; }
+    RecordingText() : InertControl(0, 0) {}
     void Draw(float x, float y, float, float hscale, float) override {
         draws.push_back({x, y});
         scales.push_back(hscale);

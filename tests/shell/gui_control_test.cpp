@@ -5,20 +5,14 @@
 #include <vector>
 
 #include "engine/timing.h"
+#include "tests/support/inert_control.h"
 
 namespace {
 
 // Records the colour each draw is made in: the last one applied.
-class RecordingControl : public TGuiControl {
+class RecordingControl : public InertControl {
 public:
-    RecordingControl() : TGuiControl(7, 8) {}
-    bool Update() override { return false; }
-    void SetPos(float, float) override {}
-    void SetAnchorLeftTop() override {}
-    void SetAnchorCenter() override {}
-    void Reset() override {}
-    float GetX() const override { return 0; }
-    float GetY() const override { return 0; }
+    RecordingControl() : InertControl(7, 8) {}
     void Draw(float x, float y, float, float, float) override {
         drawnIn.push_back(applied);
         drawnAt.push_back({x, y});

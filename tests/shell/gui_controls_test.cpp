@@ -23,6 +23,7 @@
 #include "shell/color.h"
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pointer_input.h"
 
 namespace {
 
@@ -126,14 +127,8 @@ protected:
 
     // One frame of input for a control: pointer, left button, then its update.
     void Step(TGuiControl& control, float x, float y, bool down) {
-        if (down != mouseDown_) {
-            hgeInputEvent e;
-            e.type = down ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge_.events.push_back(e);
-            mouseDown_ = down;
-        }
-        PointAt(x, y);
+        pointer_.Set(x, y, down);
+        INP_Update();
         control.Update();
     }
 
@@ -147,7 +142,7 @@ protected:
     }
 
     TransformRecordingHge hge_;
-    bool mouseDown_ = false;
+    PointerInput pointer_{hge_};
 };
 
 void RenderOwn(TGuiControl& control) { control.Render(-10000, -10000, 0, 1.0f, 0); }

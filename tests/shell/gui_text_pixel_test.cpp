@@ -2,12 +2,8 @@
 // flying by an effect that places and tints it, one scaled through the drawing transform. The
 // engine's screenshot is read back at pixels computed from the fixture's layout.
 #include <SDL.h>
-#include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <link.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,33 +16,9 @@
 #include "shell/fly_object.h"
 #include "shell/gui_controls.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pixel_window.h"
 
 namespace {
-
-struct Rgb {
-    int r, g, b;
-};
-
-bool WritePicture(const std::string& path, int w, int h, void (*paint)(SDL_Surface*)) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return false;
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 0, 0));
-    paint(s);
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok;
-}
-
-// The GL driver's caches outlive the context; pinning its libraries keeps them reachable for the
-// leak checker (as in the video pixel test).
-void PinLoadedLibraries() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 struct Scene {
     std::string shot;
@@ -64,14 +36,6 @@ bool PixelFrame() {
     if (g_scene.frames == 2) VID_Snapshot(g_scene.shot.c_str());
     g_hge->Gfx_EndScene();
     return g_scene.frames >= 3;
-}
-
-Rgb PixelAt(SDL_Surface* s, int x, int y) {
-    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
-    std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
-    std::uint8_t r, g, b;
-    SDL_GetRGB(p, s->format, &r, &g, &b);
-    return {r, g, b};
 }
 
 TEST(GuiTextPixel, AFlyingTextAndAScaledTextReachTheScreen) {
@@ -96,20 +60,7 @@ gui = { TEXTS = { fly = { 0, 0, 'px', 'A', 1, 1 }, big = { 300, 100, 'px', 'AA',
 )";
     ASSERT_TRUE(OpenEngineData(data));
 
-    g_screenW = 800;
-    g_screenH = 600;
-    g_screenWindowed = true;
-    hge->System_SetStateString(HGE_LOGFILE, (dir + "/hge.log").c_str());
-    hge->System_SetStateString(HGE_TITLE, "text pixel test");
-    hge->System_SetStateInt(HGE_SCREENWIDTH, g_screenW);
-    hge->System_SetStateInt(HGE_SCREENHEIGHT, g_screenH);
-    hge->System_SetStateInt(HGE_SCREENBPP, 32);
-    hge->System_SetStateBool(HGE_WINDOWED, true);
-    hge->System_SetStateBool(HGE_USESOUND, false);
-    hge->System_SetStateInt(HGE_FPS, -1);
-    hge->System_SetStateFunc(HGE_FRAMEFUNC, PixelFrame);
-    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
-    PinLoadedLibraries();
+    ASSERT_TRUE(InitiatePixelWindow(hge, dir, 800, 600, "text pixel test", PixelFrame));
 
     ASSERT_EQ(VID_Init(), 1);
     FNT_Init();
@@ -129,23 +80,14 @@ gui = { TEXTS = { fly = { 0, 0, 'px', 'A', 1, 1 }, big = { 300, 100, 'px', 'AA',
     FNT_Close();
     VID_Destroy();
     CloseEngineData();
-    hge->System_Shutdown();
-    hge->Release();
-    g_hge = nullptr;
+    ClosePixelWindow(hge);
 
-    SDL_Surface* loaded = SDL_LoadBMP(g_scene.shot.c_str());
-    ASSERT_NE(loaded, nullptr) << SDL_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(shot, nullptr);
+    SurfacePtr shot = LoadShot(g_scene.shot);
+    ASSERT_TRUE(shot);
 
     // The flying "A" covers 200..207 x 100..107 in the effect's red. "AA" at (300, 100) scaled 2
     // about that point: glyphs at 300..315 and 318..333 (advance 9 doubled), rows 100..115.
-    struct Probe {
-        const char* what;
-        int x, y;
-        Rgb want;
-    } probes[] = {
+    ExpectPixels(shot.get(), {
         {"flying letter", 203, 103, {255, 0, 0}},
         {"flying letter's far corner", 207, 107, {255, 0, 0}},
         {"beside the flying letter", 209, 103, {0, 0, 0}},
@@ -155,16 +97,7 @@ gui = { TEXTS = { fly = { 0, 0, 'px', 'A', 1, 1 }, big = { 300, 100, 'px', 'AA',
         {"scaled second letter", 325, 110, {255, 255, 255}},
         {"below the scaled text", 304, 117, {0, 0, 0}},
         {"nothing at the flying text's own place", 3, 3, {0, 0, 0}},
-    };
-    SDL_LockSurface(shot);
-    for (const auto& p : probes) {
-        Rgb got = PixelAt(shot, p.x, p.y);
-        EXPECT_NEAR(got.r, p.want.r, 3) << p.what;
-        EXPECT_NEAR(got.g, p.want.g, 3) << p.what;
-        EXPECT_NEAR(got.b, p.want.b, 3) << p.what;
-    }
-    SDL_UnlockSurface(shot);
-    SDL_FreeSurface(shot);
+    });
 }
 
 }  // namespace

@@ -11,44 +11,24 @@
 #include "engine/input_actions.h"
 #include "engine/log.h"
 #include "engine/timing.h"
-#include "platform/recording_hge.h"
+#include "tests/support/input_fixture.h"
 
 namespace {
 
 constexpr int kVkEscape = 27, kVkF2 = 113;
 constexpr int kPosEscape = 0, kPosF2 = 59;
-constexpr int kFrameMs = 20;
 constexpr int kDoublePressMs = 300;
 
 void IgnoreLog(const char*) {}
 
-class OrbActTest : public ::testing::Test {
+class OrbActTest : public InputFixture {
 protected:
     void SetUp() override {
-        K_ResetConfig();
+        InputFixture::SetUp();
         K_SetConfig(K_CFG_DOUBLE_PRESS, K_IntValue(kDoublePressMs));
-        g_hge = &hge_;
-        INP_Init();
-        ACT_InitAll();
-        g_frameDelta = kFrameMs;
         LOG_SetSink(IgnoreLog);
         ASSERT_EQ(INP_PositionCode(kPosEscape), kVkEscape);
         ASSERT_EQ(INP_PositionCode(kPosF2), kVkF2);
-    }
-    void TearDown() override {
-        LOG_SetSink(nullptr);
-        INP_ClearAll();
-        ACT_InitAll();
-        g_hge = nullptr;
-        g_frameDelta = 0;
-        K_ResetConfig();
-    }
-
-    void Key(int type, int code) {
-        hgeInputEvent e;
-        e.type = type;
-        e.key = code;
-        hge_.events.push_back(e);
     }
 
     // Runs `frames` frames with `code` held in the listed ones; the frames in which the action fired.
@@ -64,8 +44,6 @@ protected:
         }
         return fired;
     }
-
-    RecordingHge hge_;
 };
 
 TEST_F(OrbActTest, EachKindFiresOnItsOwnMomentsOfPressesAndReleases) {
@@ -88,6 +66,32 @@ TEST_F(OrbActTest, EachKindFiresOnItsOwnMomentsOfPressesAndReleases) {
         ORB_Act act(c.kind, -1);
         act.AddKey(kDeviceKeyboard, kPosEscape);
         EXPECT_EQ(FiringFrames(act, kVkEscape, held, 60), c.fires) << "kind " << c.kind;
+    }
+}
+
+TEST_F(OrbActTest, EachKindSeesAClickWithinOneFrameOnce) {
+    struct Case {
+        int kind;
+        std::set<int> fires;
+    } cases[] = {
+        {ORB_Act::kPressed, {1, 3}},
+        {ORB_Act::kReleased, {2, 4}},
+        {ORB_Act::kDoublePress, {3}},
+        {ORB_Act::kAny, {1, 3}},
+    };
+    for (const Case& c : cases) {
+        ORB_Act act(c.kind, -1);
+        act.AddKey(kDeviceMouse, kMouseLeft);
+        std::set<int> fired;
+        for (int f = 0; f < 8; ++f) {
+            if (f == 1 || f == 3) {
+                Key(INPUT_MBUTTONDOWN, HGEK_LBUTTON);
+                Key(INPUT_MBUTTONUP, HGEK_LBUTTON);
+            }
+            INP_Update();
+            if (act.IsTriggered()) fired.insert(f);
+        }
+        EXPECT_EQ(fired, c.fires) << "kind " << c.kind;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/engine_errors.h"
 #include "shell/gui_control.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/pointer_input.h"
 
 namespace {
 
@@ -41,7 +42,6 @@ windows_sd = {
 
 constexpr int kStartX = 150, kStartY = 110;
 constexpr int kFaceX = 160, kFaceY = 120;  // on the window, away from the controls
-constexpr int kEscape = 27;
 constexpr float kFrameSeconds = 0.04f;
 constexpr int kEffectFrames = 3;
 
@@ -148,22 +148,7 @@ protected:
 
     // One frame's input: the pointer, the left button, Escape held or not.
     void Input(int x, int y, bool leftDown, bool escapeDown = false) {
-        hge.mouseX = static_cast<float>(x);
-        hge.mouseY = static_cast<float>(y);
-        if (leftDown != leftDown_) {
-            hgeInputEvent e;
-            e.type = leftDown ? INPUT_MBUTTONDOWN : INPUT_MBUTTONUP;
-            e.key = HGEK_LBUTTON;
-            hge.events.push_back(e);
-            leftDown_ = leftDown;
-        }
-        if (escapeDown != escapeDown_) {
-            hgeInputEvent e;
-            e.type = escapeDown ? INPUT_KEYDOWN : INPUT_KEYUP;
-            e.key = kEscape;
-            hge.events.push_back(e);
-            escapeDown_ = escapeDown;
-        }
+        pointer_.Set(static_cast<float>(x), static_cast<float>(y), leftDown, escapeDown);
         INP_Update();
     }
     void Frame(WinBase& window, int x = 0, int y = 0, bool leftDown = false, bool escapeDown = false) {
@@ -189,8 +174,7 @@ protected:
     }
 
     RecordingHge hge;
-    bool leftDown_ = false;
-    bool escapeDown_ = false;
+    PointerInput pointer_{hge};
 };
 
 TEST_F(WinBaseTest, UnknownWindowThrowsWithItsName) {
