@@ -18,21 +18,6 @@ namespace {
 
 constexpr int kDays = 25;
 
-bool HasEntry(lua_State* L, const std::vector<std::string>& path) {
-    lua_getglobal(L, path[0].c_str());
-    for (size_t i = 1; i < path.size() && lua_istable(L, -1); ++i) {
-        lua_getfield(L, -1, path[i].c_str());
-        lua_remove(L, -2);
-    }
-    bool found = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return found;
-}
-
-std::string N(const std::string& prefix, int n, const std::string& suffix = "") {
-    return prefix + std::to_string(n) + suffix;
-}
-
 class LevelDataTest : public GameDataTest {
 protected:
     static lua_State* Engine() { return INI_GetState(); }

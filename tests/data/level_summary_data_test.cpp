@@ -23,6 +23,7 @@
 #include "platform/recording_hge.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
+#include "tests/support/game_data.h"
 
 namespace {
 
@@ -32,29 +33,10 @@ void Capture(const char* line) {
     if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
 }
 
-std::string N(const std::string& prefix, int n, const std::string& suffix = "") {
-    return prefix + std::to_string(n) + suffix;
-}
-
-// Whether root.a.b... is present (not nil) in the state's globals.
-bool Has(lua_State* L, const std::vector<std::string>& path) {
-    lua_getglobal(L, path[0].c_str());
-    for (size_t i = 1; i < path.size() && lua_istable(L, -1); ++i) {
-        lua_getfield(L, -1, path[i].c_str());
-        lua_remove(L, -2);
-    }
-    bool found = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    return found;
-}
 
 // The number at root.a.b...[index] (1-based), or NaN.
 double Number(lua_State* L, const std::vector<std::string>& path, int index) {
-    lua_getglobal(L, path[0].c_str());
-    for (size_t i = 1; i < path.size() && lua_istable(L, -1); ++i) {
-        lua_getfield(L, -1, path[i].c_str());
-        lua_remove(L, -2);
-    }
+    PushPath(L, path);
     double value = std::nan("");
     if (lua_istable(L, -1)) {
         lua_rawgeti(L, -1, index);
@@ -66,11 +48,7 @@ double Number(lua_State* L, const std::vector<std::string>& path, int index) {
 }
 
 std::string String(lua_State* L, const std::vector<std::string>& path) {
-    lua_getglobal(L, path[0].c_str());
-    for (size_t i = 1; i < path.size() && lua_istable(L, -1); ++i) {
-        lua_getfield(L, -1, path[i].c_str());
-        lua_remove(L, -2);
-    }
+    PushPath(L, path);
     std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
     lua_pop(L, 1);
     return value;
@@ -108,10 +86,10 @@ protected:
 
 TEST_F(ShippedSummary, EveryNameTheWindowReadsExists) {
     lua_State* E = Engine();
-    EXPECT_TRUE(Has(E, {"windows_sd", "WINDOW_BIG"}));
+    EXPECT_TRUE(HasEntry(E, {"windows_sd", "WINDOW_BIG"}));
     for (const char* fx : {"window_open", "window_close", "new_rank_pause", "new_rank", "win_ls_indicator_appear",
                            "ls_life_fly", "ls_score_fly", "ls_button_shop"})
-        EXPECT_TRUE(Has(E, {"FX", fx})) << fx;
+        EXPECT_TRUE(HasEntry(E, {"FX", fx})) << fx;
 
     std::vector<std::string> systems = {"ls_score_fly",          "ls_score_fly_done",       "ls_new_rank",
                                         "ls_line_3_appear_failed", "ls_line_4_appear_failed", "ls_line_5_appear_failed",
@@ -122,7 +100,7 @@ TEST_F(ShippedSummary, EveryNameTheWindowReadsExists) {
         systems.push_back(N("ls_satisfaction_", n));
     }
     for (const auto& name : systems) {
-        ASSERT_TRUE(Has(E, {"ps", "ORIGINAL_PS", name})) << name;
+        ASSERT_TRUE(HasEntry(E, {"ps", "ORIGINAL_PS", name})) << name;
         EXPECT_EQ(Number(E, {"ps", "ORIGINAL_PS", name}, 10), 0) << name << " starts at once";
         for (int source = 11; !std::isnan(Number(E, {"ps", "ORIGINAL_PS", name}, source + 1)); source += 3) {
             lua_getglobal(E, "ps");
@@ -131,23 +109,23 @@ TEST_F(ShippedSummary, EveryNameTheWindowReadsExists) {
             lua_rawgeti(E, -1, source);
             std::string src = lua_isstring(E, -1) ? lua_tostring(E, -1) : "";
             lua_pop(E, 4);
-            EXPECT_TRUE(Has(E, {"ps", "SOURCE_PS", src})) << name << " uses " << src;
+            EXPECT_TRUE(HasEntry(E, {"ps", "SOURCE_PS", src})) << name << " uses " << src;
         }
     }
 
     for (const char* sound : {"music_endlevel", "ls_rank_add", "ls_rank_new", "ls_result", "ls_lose_life"})
-        EXPECT_TRUE(Has(E, {"sounds", "SOUNDS", sound})) << sound;
+        EXPECT_TRUE(HasEntry(E, {"sounds", "SOUNDS", sound})) << sound;
 
     for (int rank = 0; rank <= 10; ++rank) {
         for (const char* suffix : {"", "f"}) {
             std::string sprite = N("avatar_", rank, suffix);
-            ASSERT_TRUE(Has(E, {"SPRITES", sprite})) << sprite;
+            ASSERT_TRUE(HasEntry(E, {"SPRITES", sprite})) << sprite;
             lua_getglobal(E, "SPRITES");
             lua_getfield(E, -1, sprite.c_str());
             lua_rawgeti(E, -1, 1);
             std::string texture = lua_tostring(E, -1);
             lua_pop(E, 3);
-            EXPECT_TRUE(Has(E, {"TEXTURES", texture})) << sprite;
+            EXPECT_TRUE(HasEntry(E, {"TEXTURES", texture})) << sprite;
         }
         for (const char* table : {"RANKS", "RANKS_FEMALE"})
             EXPECT_FALSE(String(E, {"texts", table, N("rank", rank)}).empty()) << table << " " << rank;
@@ -160,17 +138,17 @@ TEST_F(ShippedSummary, EveryNameTheWindowReadsExists) {
     for (int i = 1; i <= 10; ++i) images.push_back(N("indicator_", i));
     for (const auto& image : images) {
         std::string name = "win_level_summary_" + image;
-        ASSERT_TRUE(Has(E, {"gui", "IMAGES", name})) << name;
+        ASSERT_TRUE(HasEntry(E, {"gui", "IMAGES", name})) << name;
         std::string sprite = String(E, {"gui", "IMAGES", name, "sprite"});
-        EXPECT_TRUE(Has(E, {"SPRITES", sprite})) << name << " shows " << sprite;
+        EXPECT_TRUE(HasEntry(E, {"SPRITES", sprite})) << name << " shows " << sprite;
     }
     for (const char* text : {"week", "current_rank", "rank_name", "rank_score", "rank_score_nuber", "rank_next_maximum",
                              "satisfaction", "goal", "goal_number", "collected", "collected_number", "profit",
                              "profit_number", "gems", "gems_number", "lives", "lives_number", "flying_score",
                              "flying_life"})
-        EXPECT_TRUE(Has(E, {"gui", "TEXTS", std::string("win_level_summary_") + text})) << text;
+        EXPECT_TRUE(HasEntry(E, {"gui", "TEXTS", std::string("win_level_summary_") + text})) << text;
     for (const char* button : {"shop", "next", "replay", "end", "win"})
-        EXPECT_TRUE(Has(E, {"gui_ld", "BUTTONS", std::string("win_level_summary_") + button})) << button;
+        EXPECT_TRUE(HasEntry(E, {"gui_ld", "BUTTONS", std::string("win_level_summary_") + button})) << button;
 
     lua_State* G = Game();
     for (const char* key : {"line_appear_time", "avatar_appear_time", "button_appear_time", "rank_timeout",

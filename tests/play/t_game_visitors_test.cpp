@@ -9,27 +9,6 @@
 
 namespace {
 
-// What level play itself reads besides the visitors' data: a small empty field, a target the
-// device payments don't reach, and no move check or warning to get in the way.
-const char* kLevelPlayData = R"(
-game.gamefield_screen_pos = { 0, 0 }
-game.interface, game.interface_leafs = {}, {}
-game.flash_wave_speed = 0.5
-game.emerald_area = { 0, 0, 10, 10 }
-game.target_color_1, game.target_color_2 = { 255, 255, 255, 255 }, { 255, 0, 255, 0 }
-game.turn_check_pause, game.no_turn_pause_1, game.no_turn_pause_2 = 1000000, 100, 100
-game.hint_check_pause = 50
-gamefield = { delay_before_fall = 500, slow_k_when_collect_possible = 0.5 }
-time_warning_1, time_warning_2 = 0, 0
-function load_level(n)
-  local L = level[n]
-  L.music, L.target_mana = "music", 1000
-  L.x_size, L.y_size, L.max_obstacles = 3, 3, 0
-  L.gamefield_pos, L.background = { 0, 0 }, {}
-  L.element_respawner, L.bonus_respawner = { {}, {}, {}, {} }, { {}, {}, {}, {} }
-end
-)";
-
 // The screen without its HUD: only the visitor modules are set up, as the screen's build does.
 class VisitorGame : public T_Game {
 public:
@@ -50,7 +29,7 @@ class GameVisitorsTest : public visitortest::VisitorTest {
 protected:
     void SetUp() override {
         VisitorTest::SetUp();
-        RunLua(kLevelPlayData);
+        RunLua(visitortest::kLevelPlayData);
         Profiles_GetActive()->level = 0;  // not begun yet: the first day
         game = std::make_unique<VisitorGame>();
         game->LoadLevel();

@@ -298,4 +298,25 @@ protected:
     RecordingHost host;
 };
 
+// What level play itself reads besides the visitors' data: a small empty field, a target the
+// device payments don't reach, and no move check or warning to get in the way.
+inline const char* kLevelPlayData = R"(
+game.gamefield_screen_pos = { 0, 0 }
+game.interface, game.interface_leafs = {}, {}
+game.flash_wave_speed = 0.5
+game.emerald_area = { 0, 0, 10, 10 }
+game.target_color_1, game.target_color_2 = { 255, 255, 255, 255 }, { 255, 0, 255, 0 }
+game.turn_check_pause, game.no_turn_pause_1, game.no_turn_pause_2 = 1000000, 100, 100
+game.hint_check_pause = 50
+gamefield = { delay_before_fall = 500, slow_k_when_collect_possible = 0.5 }
+time_warning_1, time_warning_2 = 0, 0
+function load_level(n)
+  local L = level[n]
+  L.music, L.target_mana = "music", 1000
+  L.x_size, L.y_size, L.max_obstacles = 3, 3, 0
+  L.gamefield_pos, L.background = { 0, 0 }, {}
+  L.element_respawner, L.bonus_respawner = { {}, {}, {}, {} }, { {}, {}, {}, {} }
+end
+)";
+
 }  // namespace visitortest

@@ -1,5 +1,6 @@
 #include "tests/support/game_data.h"
 
+#include <lua.hpp>
 #include <unistd.h>
 
 #include "engine/ini.h"
@@ -17,4 +18,23 @@ void GameDataTest::SetUp() {
 void GameDataTest::TearDown() {
     INI_Close();
     ASSERT_EQ(::chdir(previous_), 0);
+}
+
+void PushPath(lua_State* L, const std::vector<std::string>& path) {
+    lua_getglobal(L, path[0].c_str());
+    for (size_t i = 1; i < path.size() && lua_istable(L, -1); ++i) {
+        lua_getfield(L, -1, path[i].c_str());
+        lua_remove(L, -2);
+    }
+}
+
+bool HasEntry(lua_State* L, const std::vector<std::string>& path) {
+    PushPath(L, path);
+    bool found = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    return found;
+}
+
+std::string N(const std::string& prefix, int n, const std::string& suffix) {
+    return prefix + std::to_string(n) + suffix;
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+struct lua_State;
+
 class GameDataTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -12,3 +17,10 @@ protected:
 private:
     char previous_[4096] = {};
 };
+
+// Pushes root.a.b... of the state's globals; nil when a step is missing.
+void PushPath(lua_State* L, const std::vector<std::string>& path);
+// Whether root.a.b... is there (not nil).
+bool HasEntry(lua_State* L, const std::vector<std::string>& path);
+// prefix, the number in decimal, suffix: the data's numbered names.
+std::string N(const std::string& prefix, int n, const std::string& suffix = "");
