@@ -175,26 +175,8 @@ void LuaFile::DoFile(const std::string& path) {
 }
 
 void LuaFile::DoUserFile(const std::string& path, const std::vector<std::string>& globals) {
-    int top = lua_gettop(L_);
-    lua_checkstack(L_, 3);
-    lua_newtable(L_);
-    int env = lua_gettop(L_);
     std::string error;
-    if (!INI_RunSandboxed(L_, path, env, error)) {
-        lua_settop(L_, top);
-        throw ORBE_LuaDoFileError(path, error);
-    }
-    for (const std::string& name : globals) {
-        lua_pushlstring(L_, name.data(), name.size());
-        lua_pushvalue(L_, -1);
-        lua_rawget(L_, env);
-        // A name the file leaves unset keeps its value, as if the file had run in the state.
-        if (lua_isnil(L_, -1))
-            lua_pop(L_, 2);
-        else
-            lua_rawset(L_, LUA_GLOBALSINDEX);
-    }
-    lua_settop(L_, top);
+    if (!Lua_DoUserFile(L_, path, globals, error)) throw ORBE_LuaDoFileError(path, error);
 }
 
 LuaValue LuaFile::GetGlobal(const std::string& name) {
@@ -232,4 +214,28 @@ int LuaFile::Call(const std::string& name, const int* args, int count) {
     int result = TruncateToInt(lua_tonumber(L_, -1));
     lua_settop(L_, top);
     return result;
+}
+
+bool Lua_DoUserFile(lua_State* L, const std::string& path, const std::vector<std::string>& globals,
+                    std::string& error) {
+    int top = lua_gettop(L);
+    lua_checkstack(L, 3);
+    lua_newtable(L);
+    int env = lua_gettop(L);
+    if (!INI_RunSandboxed(L, path, env, error)) {
+        lua_settop(L, top);
+        return false;
+    }
+    for (const std::string& name : globals) {
+        lua_pushlstring(L, name.data(), name.size());
+        lua_pushvalue(L, -1);
+        lua_rawget(L, env);
+        // A name the file leaves unset keeps its value, as if the file had run in the state.
+        if (lua_isnil(L, -1))
+            lua_pop(L, 2);
+        else
+            lua_rawset(L, LUA_GLOBALSINDEX);
+    }
+    lua_settop(L, top);
+    return true;
 }

@@ -114,3 +114,8 @@ private:
 };
 
 extern LuaFile g_gameLua;
+
+// LuaFile::DoUserFile over any state, for modules handed a bare state: false with `error` set
+// when the file can't be read or fails, and then nothing is copied.
+bool Lua_DoUserFile(lua_State* L, const std::string& path, const std::vector<std::string>& globals,
+                    std::string& error);

@@ -1,6 +1,6 @@
 // Records kept as Lua tables (profiles): read from the table on a Lua stack, written back as the
 // text of a table constructor. Text that comes from the player (a profile's name) goes into
-// generated Lua only through LuaQuote, so it can never end the literal it stands in.
+// generated Lua only through LuaEscape or LuaQuote, so it can never end the literal it stands in.
 #pragma once
 
 #include <string>
@@ -21,6 +21,8 @@ public:
     virtual std::string Save() const = 0;
 };
 
-// `text` as a double-quoted Lua string literal that reads back as exactly the same bytes:
-// backslash, double quote and control bytes are escaped, everything else is kept.
+// The contents of a double-quoted Lua string literal that reads back as exactly `text`:
+// backslash and double quote get a backslash, bytes below 32 become \ddd, everything else is kept.
+std::string LuaEscape(const std::string& text);
+// LuaEscape's text between double quotes.
 std::string LuaQuote(const std::string& text);

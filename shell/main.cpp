@@ -2,10 +2,9 @@
 // game read their data from there), puts the screens of this build together and runs the game.
 #include <unistd.h>
 
-#include <lua.hpp>
-
 #include <climits>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/config.h"
@@ -15,7 +14,7 @@
 #include "shell/game_entry.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
-#include "shell/profile.h"
+#include "shell/profile_list.h"
 
 namespace {
 
@@ -54,15 +53,18 @@ void BindSaveKeys() {
     g_gameSteps.reloadSavedGame = T_Game::ReloadSavedGame;
 }
 
-// Until the profile list exists, the player plays a new run with the default profile's values.
-void StartNewRun() {
+// The profile list over the game's state. Until the profile windows and the main menu exist, a
+// first run makes one profile from the defaults and saves it, so level play always has an
+// active, named profile, and the same one comes back next run.
+constexpr const char* kStarterProfile = "Player";
+
+void StartProfiles() {
     g_gameSteps.initProfiles = [] {
-        g_gameLua.DoUserFile(g_userDataDir + "/default_profile.lua", {"DEFAULT_PROFILE"});
-        lua_State* L = g_gameLua.GetState();
-        lua_getglobal(L, "DEFAULT_PROFILE");
-        Profiles_GetDefault()->Load(L);
-        lua_pop(L, 1);
-        *Profiles_GetActive() = *Profiles_GetDefault();
+        Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
+        if (!Profiles_GetActiveName().empty()) return;
+        Profiles_Create(kStarterProfile);
+        Profiles_Select(kStarterProfile);
+        Profiles_Save();
     };
 }
 
@@ -75,6 +77,6 @@ int main() {
     }
     RegisterScreens();
     BindSaveKeys();
-    StartNewRun();
+    StartProfiles();
     return Game_Run();
 }

@@ -4,90 +4,85 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "engine/ini.h"
 
 namespace {
 
-TProfile g_activeProfile;
-TProfile g_defaultProfile;
-
-// The members in the order Save writes them; Load reads the same set in its own order.
-struct IntField {
+// One entry per scalar member, in the order Save writes them. Load reads the same table; the
+// order of reads can't matter (nothing in a profile table runs code when a key is read).
+struct ScalarField {
     const char* key;
-    int TProfile::*member;
+    int TProfile::*number;  // exactly one of the two is set
+    bool TProfile::*flag;
 };
-struct BoolField {
+constexpr ScalarField Int(const char* key, int TProfile::*member) { return {key, member, nullptr}; }
+constexpr ScalarField Flag(const char* key, bool TProfile::*member) { return {key, nullptr, member}; }
+
+constexpr ScalarField kScalars[] = {
+    Int("number_visit_shop", &TProfile::number_visit_shop),
+    Int("new_trophy", &TProfile::new_trophy),
+    Flag("is_open_highscores", &TProfile::is_open_highscores),
+    Flag("is_game_over", &TProfile::is_game_over),
+    Flag("is_game_win", &TProfile::is_game_win),
+    Flag("showTips", &TProfile::showTips),
+    Flag("showHelp", &TProfile::showHelp),
+    Int("saved_game", &TProfile::saved_game),
+    Int("sex", &TProfile::sex),
+    Int("difficulty", &TProfile::difficulty),
+    Int("level", &TProfile::level),
+    Int("bonus_level", &TProfile::bonus_level),
+    Int("lifes", &TProfile::lifes),
+    Int("total_mana", &TProfile::total_mana),
+    Int("potions_1", &TProfile::potions_1),
+    Int("potions_2", &TProfile::potions_2),
+    Int("potions_3", &TProfile::potions_3),
+    Int("coins", &TProfile::coins),
+    Int("rank", &TProfile::rank),
+    Int("rank_score", &TProfile::rank_score),
+    Int("bonus_game_score", &TProfile::bonus_game_score),
+    Int("bonus_visitor_to_open", &TProfile::bonus_visitor_to_open),
+    Int("elements_collected", &TProfile::elements_collected),
+    Int("devices_sold", &TProfile::devices_sold),
+    Int("levels_completed", &TProfile::levels_completed),
+    Int("potions_used", &TProfile::potions_used),
+    Int("maximum_combo", &TProfile::maximum_combo),
+    Int("emeralds_gained", &TProfile::emeralds_gained),
+    Int("total_visitor_satisfaction", &TProfile::total_visitor_satisfaction),
+    Int("total_visitors_served", &TProfile::total_visitors_served),
+    Int("happy_customers", &TProfile::happy_customers),
+    Int("levels_without_potions", &TProfile::levels_without_potions),
+    Int("levels_without_spells", &TProfile::levels_without_spells),
+};
+
+// Written and read only while the profile holds a control point.
+constexpr ScalarField kControlPoint[] = {
+    Int("cp_coins", &TProfile::cp_coins),
+    Int("cp_level", &TProfile::cp_level),
+    Int("cp_potions_1", &TProfile::cp_potions_1),
+    Int("cp_potions_2", &TProfile::cp_potions_2),
+    Int("cp_potions_3", &TProfile::cp_potions_3),
+};
+
+// The lists between tips and trophies, in their order in the text.
+struct ListField {
     const char* key;
-    bool TProfile::*member;
+    std::vector<int> TProfile::*member;
 };
+constexpr ListField kLists[] = {{"items", &TProfile::items},
+                                {"new_items", &TProfile::new_items},
+                                {"bonus_visitors", &TProfile::bonus_visitors},
+                                {"new_bonus_visitors", &TProfile::new_bonus_visitors}};
 
-constexpr IntField kSavedLead[] = {{"number_visit_shop", &TProfile::number_visit_shop},
-                                   {"new_trophy", &TProfile::new_trophy}};
-constexpr BoolField kSavedFlags[] = {{"is_open_highscores", &TProfile::is_open_highscores},
-                                     {"is_game_over", &TProfile::is_game_over},
-                                     {"is_game_win", &TProfile::is_game_win},
-                                     {"showTips", &TProfile::showTips},
-                                     {"showHelp", &TProfile::showHelp}};
-constexpr IntField kSavedInts[] = {{"saved_game", &TProfile::saved_game},
-                                   {"sex", &TProfile::sex},
-                                   {"difficulty", &TProfile::difficulty},
-                                   {"level", &TProfile::level},
-                                   {"bonus_level", &TProfile::bonus_level},
-                                   {"lifes", &TProfile::lifes},
-                                   {"total_mana", &TProfile::total_mana},
-                                   {"potions_1", &TProfile::potions_1},
-                                   {"potions_2", &TProfile::potions_2},
-                                   {"potions_3", &TProfile::potions_3},
-                                   {"coins", &TProfile::coins},
-                                   {"rank", &TProfile::rank},
-                                   {"rank_score", &TProfile::rank_score},
-                                   {"bonus_game_score", &TProfile::bonus_game_score},
-                                   {"bonus_visitor_to_open", &TProfile::bonus_visitor_to_open},
-                                   {"elements_collected", &TProfile::elements_collected},
-                                   {"devices_sold", &TProfile::devices_sold},
-                                   {"levels_completed", &TProfile::levels_completed},
-                                   {"potions_used", &TProfile::potions_used},
-                                   {"maximum_combo", &TProfile::maximum_combo},
-                                   {"emeralds_gained", &TProfile::emeralds_gained},
-                                   {"total_visitor_satisfaction", &TProfile::total_visitor_satisfaction},
-                                   {"total_visitors_served", &TProfile::total_visitors_served},
-                                   {"happy_customers", &TProfile::happy_customers},
-                                   {"levels_without_potions", &TProfile::levels_without_potions},
-                                   {"levels_without_spells", &TProfile::levels_without_spells}};
-
-// Load reads these ints, in this order, after the flags (sex was read before them).
-constexpr IntField kLoadedInts[] = {{"saved_game", &TProfile::saved_game},
-                                    {"difficulty", &TProfile::difficulty},
-                                    {"level", &TProfile::level},
-                                    {"bonus_level", &TProfile::bonus_level},
-                                    {"lifes", &TProfile::lifes},
-                                    {"total_mana", &TProfile::total_mana},
-                                    {"potions_1", &TProfile::potions_1},
-                                    {"potions_2", &TProfile::potions_2},
-                                    {"potions_3", &TProfile::potions_3},
-                                    {"coins", &TProfile::coins},
-                                    {"rank", &TProfile::rank},
-                                    {"rank_score", &TProfile::rank_score},
-                                    {"bonus_game_score", &TProfile::bonus_game_score},
-                                    {"bonus_visitor_to_open", &TProfile::bonus_visitor_to_open},
-                                    {"elements_collected", &TProfile::elements_collected},
-                                    {"devices_sold", &TProfile::devices_sold},
-                                    {"levels_completed", &TProfile::levels_completed},
-                                    {"potions_used", &TProfile::potions_used},
-                                    {"maximum_combo", &TProfile::maximum_combo},
-                                    {"emeralds_gained", &TProfile::emeralds_gained},
-                                    {"total_visitor_satisfaction", &TProfile::total_visitor_satisfaction},
-                                    {"total_visitors_served", &TProfile::total_visitors_served},
-                                    {"happy_customers", &TProfile::happy_customers},
-                                    {"levels_without_potions", &TProfile::levels_without_potions},
-                                    {"levels_without_spells", &TProfile::levels_without_spells}};
-
-constexpr IntField kControlPointInts[] = {{"cp_coins", &TProfile::cp_coins},
-                                          {"cp_level", &TProfile::cp_level},
-                                          {"cp_potions_1", &TProfile::cp_potions_1},
-                                          {"cp_potions_2", &TProfile::cp_potions_2},
-                                          {"cp_potions_3", &TProfile::cp_potions_3}};
+void ReadScalars(TProfile& profile, lua_State* L, std::span<const ScalarField> fields) {
+    for (const ScalarField& f : fields) {
+        if (f.number)
+            profile.*f.number = INI_FieldInt(L, f.key);
+        else
+            profile.*f.flag = INI_FieldBool(L, f.key);
+    }
+}
 
 // The list under `key` of the table at the top; anything but a table reads as an empty list.
 std::vector<int> ReadList(lua_State* L, const char* key) {
@@ -133,47 +128,40 @@ void AppendList(std::string& out, const char* key, const Range& values) {
     out += " };";
 }
 
+void AppendScalars(std::string& out, const TProfile& profile, std::span<const ScalarField> fields) {
+    for (const ScalarField& f : fields) AppendField(out, f.key, f.number ? profile.*f.number : (profile.*f.flag ? 1 : 0));
+}
+
 }  // namespace
 
 TProfile* TProfile::Clone() const { return new TProfile(*this); }
 
 void TProfile::Load(lua_State* L) {
-    for (const IntField& f : kSavedLead) this->*f.member = INI_FieldInt(L, f.key);
-    sex = INI_FieldInt(L, "sex");
-    for (const BoolField& f : kSavedFlags) this->*f.member = INI_FieldBool(L, f.key);
-    for (const IntField& f : kLoadedInts) this->*f.member = INI_FieldInt(L, f.key);
+    ReadScalars(*this, L, kScalars);
     ReadArray(L, "tips", [&] {
         for (int i = 0; i < kProfileTips; ++i) tips[i] = INI_ItemBool(L, i + 1);
     });
-    items = ReadList(L, "items");
-    new_items = ReadList(L, "new_items");
-    bonus_visitors = ReadList(L, "bonus_visitors");
-    new_bonus_visitors = ReadList(L, "new_bonus_visitors");
+    for (const ListField& f : kLists) this->*f.member = ReadList(L, f.key);
     // Trophies and the control point count numbers only: a boolean true there reads as false.
     ReadArray(L, "trophies", [&] {
         for (int i = 0; i < kProfileTrophies; ++i) trophies[i] = INI_ItemInt(L, i + 1) != 0;
     });
     control_point = INI_FieldInt(L, "control_point") != 0;
     if (control_point) {
-        for (const IntField& f : kControlPointInts) this->*f.member = INI_FieldInt(L, f.key);
+        ReadScalars(*this, L, kControlPoint);
         cp_items = ReadList(L, "cp_items");
     }
 }
 
 std::string TProfile::Save() const {
     std::string out = "{";
-    for (const IntField& f : kSavedLead) AppendField(out, f.key, this->*f.member);
-    for (const BoolField& f : kSavedFlags) AppendField(out, f.key, this->*f.member ? 1 : 0);
-    for (const IntField& f : kSavedInts) AppendField(out, f.key, this->*f.member);
+    AppendScalars(out, *this, kScalars);
     AppendList(out, "tips", tips);
-    AppendList(out, "items", items);
-    AppendList(out, "new_items", new_items);
-    AppendList(out, "bonus_visitors", bonus_visitors);
-    AppendList(out, "new_bonus_visitors", new_bonus_visitors);
+    for (const ListField& f : kLists) AppendList(out, f.key, this->*f.member);
     AppendList(out, "trophies", trophies);
     if (control_point) {
         out += "control_point = 1;";
-        for (const IntField& f : kControlPointInts) AppendField(out, f.key, this->*f.member);
+        AppendScalars(out, *this, kControlPoint);
         AppendList(out, "cp_items", cp_items);
     } else {
         out += "control_point = 0;";
@@ -181,9 +169,6 @@ std::string TProfile::Save() const {
     out += '}';
     return out;
 }
-
-TProfile* Profiles_GetActive() { return &g_activeProfile; }
-TProfile* Profiles_GetDefault() { return &g_defaultProfile; }
 
 std::string ProfileFileStem(const std::string& name) {
     if (name.empty()) return "%";  // no encoding gives a lone '%'

@@ -23,10 +23,14 @@ std::vector<std::string> Profiles_List();
 void Profiles_CreateEmpty();
 // A new profile of the default values; it is not selected, and one of the same name is replaced.
 bool Profiles_Create(const std::string& name);
+// The active profile keeps being active under the new name. False, and nothing changes, when
+// oldName is no profile.
 bool Profiles_Rename(const std::string& oldName, const std::string& newName);
 bool Profiles_Delete(const std::string& name);
 // The Lua statements that store the profile into PROFILES.
 std::string Profiles_Serialize(const TProfile& profile);
+// Stores the active profile into PROFILES, then loads the named one. False when there is none of
+// that name: the active profile then stays as it was.
 bool Profiles_Select(const std::string& name);
-// Writes "profiles.lua"; which profile is active doesn't change.
+// Writes "profiles.lua" (a failure is logged); which profile is active doesn't change.
 void Profiles_Save();

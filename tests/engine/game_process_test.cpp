@@ -43,6 +43,10 @@ TEST(GameProcess, RunsHeadlessAndClosesOnASecondRequest) {
     std::string screen = testutil::ReadFile(game.UserDir() + "/screen.lua");
     EXPECT_NE(screen.find("screen.SCREEN\t= {"), std::string::npos);
     EXPECT_NE(screen.find("\tw           = 800;"), std::string::npos);
+    // A first run plays as a profile of its own, kept for the next run.
+    std::string profiles = testutil::ReadFile(game.UserDir() + "/profiles.lua");
+    EXPECT_NE(profiles.find("ACTIVE_PROFILE = \"Player\";\n"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("PROFILES[\"Player\"][0] = 1;\n"), std::string::npos) << profiles;
 }
 
 }  // namespace

@@ -1,0 +1,360 @@
+#include "shell/profile_list.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/config.h"
+#include "engine/log.h"
+#include "shell/lua_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::vector<std::string> g_logLines;
+void CaptureLog(const char* line) { g_logLines.emplace_back(line); }
+
+// A new game's values, small enough to recognise.
+constexpr const char* kDefaultProfileFile = "DEFAULT_PROFILE = { level = 1; lifes = 3; coins = 10; items = { 2 }; }\n";
+
+class ProfileListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_logLines.clear();
+        LOG_SetSink(CaptureLog);
+        savedUserDir_ = g_userDataDir;
+        g_userDataDir = testutil::MakeTempDir("profiles");
+        testutil::WriteFile(Path("default_profile.lua"), kDefaultProfileFile);
+    }
+    void TearDown() override {
+        Profiles_Init(nullptr, nullptr);  // the list lets go of this test's state
+        g_userDataDir = savedUserDir_;
+        LOG_SetSink(nullptr);
+    }
+
+    static std::string Path(const std::string& file) { return g_userDataDir + "/" + file; }
+    lua_State* L() { return lua_.GetState(); }
+
+    // Start-up, as a new run of the game: a fresh game state and an empty profile handed over.
+    void Start() {
+        lua_.Open();
+        Profiles_Init(L(), std::make_unique<TProfile>());
+    }
+
+    // PROFILES[name].key from the game's state; nullopt when there is no such number.
+    std::optional<int> Stored(const std::string& name, const char* key) { return Read(name, "." + std::string(key)); }
+    std::optional<int> StoredId(const std::string& name) { return Read(name, "[0]"); }
+    std::optional<int> Read(const std::string& name, const std::string& accessor) {
+        std::string chunk = "local p = PROFILES and PROFILES[...]; return p and p" + accessor;
+        int top = lua_gettop(L());
+        EXPECT_EQ(luaL_loadstring(L(), chunk.c_str()), 0);
+        lua_pushlstring(L(), name.data(), name.size());
+        EXPECT_EQ(lua_pcall(L(), 1, 1, 0), 0) << lua_tostring(L(), -1);
+        std::optional<int> value;
+        if (lua_isnumber(L(), -1)) value = static_cast<int>(lua_tointeger(L(), -1));
+        lua_settop(L(), top);
+        return value;
+    }
+
+    std::string SavedFile() { return testutil::ReadFile(Path("profiles.lua")); }
+
+    LuaFile lua_;
+    std::string savedUserDir_;
+};
+
+TEST_F(ProfileListTest, StartUpReadsTheFilesOrStartsEmpty) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;  // profiles.lua; none: missing
+        Names listed;
+        std::string active;
+        int nextId;  // the id the next new profile gets
+    };
+    const std::string shipped = testutil::ReadFile(std::string(GLIMMER_SOURCE_DIR) + "/data/userdata/profiles.lua");
+    const Case cases[] = {
+        {"the shipped file", shipped, {}, "", 1},
+        {"missing", std::nullopt, {}, "", 1},
+        {"syntax error", "PROFILES = {", {}, "", 1},
+        {"run-time error after the tables", "PROFILES = { Ann = { [0] = 1 } }; ACTIVE_PROFILE = 'Ann'; error('x')", {}, "", 1},
+        {"no PROFILES table", "PROFILE_LAST_ID = 4; ACTIVE_PROFILE = 'Ann'", {}, "", 1},
+        {"PROFILES not a table", "PROFILES = 5", {}, "", 1},
+        {"a binary chunk", std::string(LUA_SIGNATURE) + "junk", {}, "", 1},
+        {"active and last id", "PROFILES = { Ann = { level = 4, [0] = 3 } }; PROFILE_LAST_ID = 3; ACTIVE_PROFILE = 'Ann'",
+         {"Ann"}, "Ann", 4},
+        {"active names no profile", "PROFILES = { Ann = { [0] = 1 } }; PROFILE_LAST_ID = 1; ACTIVE_PROFILE = 'Zed'",
+         {"Ann"}, "", 2},
+        {"active is no string", "PROFILES = { ['5'] = { [0] = 1 } }; PROFILE_LAST_ID = 1; ACTIVE_PROFILE = 5", {"5"}, "", 2},
+        {"no last id", "PROFILES = { Ann = { [0] = 1 } }", {"Ann"}, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_logLines.clear();
+        std::remove(Path("profiles.lua").c_str());
+        if (c.file) testutil::WriteFile(Path("profiles.lua"), *c.file);
+        Start();
+        EXPECT_EQ(lua_gettop(L()), 0) << "the stack is left as it was";
+        EXPECT_EQ(Profiles_List(), c.listed);
+        EXPECT_EQ(Profiles_GetActiveName(), c.active);
+        EXPECT_TRUE(g_logLines.empty()) << g_logLines.front();
+        EXPECT_EQ(Profiles_GetDefault()->coins, 10);
+        EXPECT_EQ(Profiles_GetDefault()->items, std::vector<int>{2});
+        if (!c.active.empty()) {
+            EXPECT_EQ(Profiles_GetActive()->level, 4);
+        }
+        // Whatever the file held, a profile can be made afterwards.
+        ASSERT_TRUE(Profiles_Create("New"));
+        EXPECT_EQ(Stored("New", "coins"), 10);
+        EXPECT_EQ(StoredId("New"), c.nextId);
+    }
+}
+
+TEST_F(ProfileListTest, ListIsOrderedByIdThenNameAndHoldsOnlyProfiles) {
+    testutil::WriteFile(Path("profiles.lua"),
+                        "PROFILES = { Cy = { [0] = 2 }, Bob = { [0] = 1 }, Al = { [0] = 2 }, Dee = { [0] = 7 } }\n"
+                        "PROFILES[1] = { [0] = 0 }; PROFILES.junk = 5; PROFILES.nan = { [0] = 'x' }\n"
+                        "PROFILE_LAST_ID = 7; ACTIVE_PROFILE = 'Dee'\n");
+    Start();
+    const Names expected = {"nan", "Bob", "Al", "Cy", "Dee"};  // no id reads as 0
+    EXPECT_EQ(Profiles_List(), expected);
+    Profiles_Save();
+    Start();
+    EXPECT_EQ(Profiles_List(), expected) << SavedFile();
+    EXPECT_EQ(Profiles_GetActiveName(), "Dee");
+}
+
+TEST_F(ProfileListTest, SerializeIsTheTwoStatementsAndABlankLine) {
+    TProfile profile;
+    profile.name = "Ann";
+    profile.id = 3;
+    profile.level = 2;
+    EXPECT_EQ(Profiles_Serialize(profile),
+              "PROFILES[\"Ann\"] = " + profile.Save() + ";\nPROFILES[\"Ann\"][0] = 3;\n\n");
+}
+
+TEST_F(ProfileListTest, TwoProfilesSavedAndStartedAgain) {
+    Start();
+    ASSERT_TRUE(Profiles_Create("Ann"));
+    ASSERT_TRUE(Profiles_Create("Bob"));
+    EXPECT_EQ(Profiles_GetActiveName(), "") << "creating selects nothing";
+    ASSERT_TRUE(Profiles_Select("Bob"));
+    TProfile& bob = *Profiles_GetActive();
+    EXPECT_EQ(bob.id, 2);
+    EXPECT_EQ(bob.coins, 10) << "a new profile starts from the defaults";
+    bob.level = 7;
+    bob.items = {2, 5};
+
+    Profiles_Save();
+    EXPECT_EQ(Profiles_GetActiveName(), "Bob");
+    EXPECT_EQ(Profiles_GetActive()->level, 7);
+
+    std::string text = SavedFile();
+    EXPECT_EQ(text.rfind("PROFILES = {};\nPROFILE_LAST_ID = 2;\nACTIVE_PROFILE = \"Bob\";\nPROFILES[\"Ann\"] = {", 0), 0u)
+        << text;
+    size_t annId = text.find("PROFILES[\"Ann\"][0] = 1;\n\n");
+    size_t bobId = text.find("PROFILES[\"Bob\"][0] = 2;\n\n");
+    ASSERT_NE(annId, std::string::npos) << text;
+    ASSERT_NE(bobId, std::string::npos) << text;
+    EXPECT_LT(annId, text.find("PROFILES[\"Bob\"] = {"));
+    EXPECT_EQ(text.size(), bobId + std::string("PROFILES[\"Bob\"][0] = 2;\n\n").size());
+
+    Start();
+    EXPECT_EQ(Profiles_List(), (Names{"Ann", "Bob"}));
+    EXPECT_EQ(Profiles_GetActiveName(), "Bob");
+    EXPECT_EQ(Profiles_GetActive()->id, 2);
+    EXPECT_EQ(Profiles_GetActive()->level, 7);
+    EXPECT_EQ(Profiles_GetActive()->items, (std::vector<int>{2, 5}));
+    EXPECT_EQ(Stored("Ann", "level"), 1);
+    ASSERT_TRUE(Profiles_Create("Cy"));
+    EXPECT_EQ(StoredId("Cy"), 3) << "the last id came back from the file";
+}
+
+TEST_F(ProfileListTest, SelectStoresTheActiveProfileFirst) {
+    Start();
+    Profiles_Create("Ann");
+    Profiles_Create("Bob");
+    Profiles_Select("Ann");
+    Profiles_GetActive()->level = 9;
+
+    EXPECT_FALSE(Profiles_Select("Zed")) << "no such profile";
+    EXPECT_EQ(Profiles_GetActiveName(), "Ann");
+    EXPECT_EQ(Profiles_GetActive()->level, 9);
+    EXPECT_EQ(Stored("Ann", "level"), 9) << "stored even though nothing else was selected";
+    EXPECT_EQ(Stored("Zed", "level"), std::nullopt);
+
+    Profiles_GetActive()->level = 11;
+    ASSERT_TRUE(Profiles_Select("Bob"));
+    EXPECT_EQ(Profiles_GetActive()->level, 1);
+    ASSERT_TRUE(Profiles_Select("Ann"));
+    EXPECT_EQ(Profiles_GetActive()->level, 11);
+    EXPECT_EQ(Profiles_GetActive()->id, 1);
+}
+
+TEST_F(ProfileListTest, CreateReplacesAProfileOfTheSameName) {
+    Start();
+    Profiles_Create("Ann");
+    Profiles_Create("Bob");
+    Profiles_Select("Bob");
+    Profiles_GetActive()->level = 6;
+    Profiles_Select("Ann");
+    Profiles_Create("Bob");
+    EXPECT_EQ(Profiles_List(), (Names{"Ann", "Bob"}));
+    EXPECT_EQ(Stored("Bob", "level"), 1);
+    EXPECT_EQ(StoredId("Bob"), 3);
+}
+
+TEST_F(ProfileListTest, RenameOfTheActiveProfileKeepsItActiveWithItsId) {
+    Start();
+    Profiles_Create("Ann");
+    Profiles_Create("Bob");
+    Profiles_Select("Ann");
+    Profiles_GetActive()->level = 5;
+
+    ASSERT_TRUE(Profiles_Rename("Ann", "Anna"));
+    EXPECT_EQ(Profiles_GetActiveName(), "Anna");
+    EXPECT_EQ(Profiles_GetActive()->id, 1);
+    EXPECT_EQ(Profiles_List(), (Names{"Anna", "Bob"}));
+
+    Profiles_Save();
+    std::string text = SavedFile();
+    EXPECT_NE(text.find("ACTIVE_PROFILE = \"Anna\";\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("PROFILES[\"Anna\"][0] = 1;\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"Ann\""), std::string::npos) << text;
+    Start();
+    EXPECT_EQ(Profiles_GetActiveName(), "Anna");
+    EXPECT_EQ(Profiles_GetActive()->level, 5);
+}
+
+TEST_F(ProfileListTest, RenameNeverDropsAProfile) {
+    Start();
+    Profiles_Create("Ann");
+    Profiles_Create("Bob");
+    EXPECT_TRUE(Profiles_Rename("Ann", "Ann"));
+    EXPECT_FALSE(Profiles_Rename("Ghost", "Bob"));
+    EXPECT_EQ(Profiles_List(), (Names{"Ann", "Bob"}));
+    ASSERT_TRUE(Profiles_Rename("Bob", "Bo"));
+    EXPECT_EQ(Profiles_List(), (Names{"Ann", "Bo"}));
+    EXPECT_EQ(Profiles_GetActiveName(), "") << "renaming another profile selects nothing";
+}
+
+TEST_F(ProfileListTest, DeleteOfTheActiveProfileLeavesNoneActive) {
+    Start();
+    Profiles_Create("Ann");
+    Profiles_Create("Bob");
+    Profiles_Select("Ann");
+    ASSERT_TRUE(Profiles_Delete("Ann"));
+    EXPECT_EQ(Profiles_GetActiveName(), "");
+    EXPECT_EQ(Profiles_List(), Names{"Bob"});
+
+    Profiles_Save();
+    EXPECT_EQ(Profiles_GetActiveName(), "") << "saving selects nothing";
+    std::string text = SavedFile();
+    EXPECT_NE(text.find("ACTIVE_PROFILE = \"\";\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Ann"), std::string::npos) << text;
+    // Ann's values linger in the object, but selecting Bob must not store them under any name.
+    ASSERT_TRUE(Profiles_Select("Bob"));
+    EXPECT_EQ(Profiles_List(), Names{"Bob"});
+    Start();
+    EXPECT_EQ(Profiles_GetActiveName(), "");
+    EXPECT_EQ(Profiles_List(), Names{"Bob"});
+}
+
+TEST_F(ProfileListTest, AnyNameSurvivesTheFileAndRunsNoCode) {
+    const Names names = {
+        "Ann \"the Quick\"",
+        "back\\slash\\",
+        "two\nlines\r\tend",
+        "]]",
+        "\"); os.exit() --",
+        "x\"] = {}; HACKED = true; --",
+        "]] HACKED = true --[[",
+        std::string("nul\0byte", 8),
+        "1\0012",  // a control byte between digits
+        "%1% %s %d",
+        "Zo\xc3\xab",
+    };
+    Start();
+    for (const std::string& name : names) ASSERT_TRUE(Profiles_Create(name));
+    ASSERT_TRUE(Profiles_Select(names.back()));
+    Profiles_GetActive()->level = 3;
+    ASSERT_TRUE(Profiles_Select(names[4]));
+    Profiles_Save();
+
+    Start();
+    EXPECT_EQ(Profiles_List(), names) << SavedFile();
+    EXPECT_EQ(Profiles_GetActiveName(), names[4]);
+    EXPECT_EQ(Profiles_GetActive()->id, 5);
+    EXPECT_EQ(Stored(names.back(), "level"), 3);
+
+    // The same names through rename and delete.
+    ASSERT_TRUE(Profiles_Rename(names[4], names[5] + "2"));
+    EXPECT_EQ(Profiles_GetActiveName(), names[5] + "2");
+    ASSERT_TRUE(Profiles_Delete(names[6]));
+    Names after = names;
+    after[4] = names[5] + "2";
+    after.erase(after.begin() + 6);
+    EXPECT_EQ(Profiles_List(), after);
+
+    lua_getglobal(L(), "HACKED");
+    EXPECT_TRUE(lua_isnil(L(), -1));
+    lua_pop(L(), 1);
+}
+
+TEST_F(ProfileListTest, EveryNewProfileGetsATableOfItsOwn) {
+    // The defaults file breaks after start-up, or was never there: profiles are still made, from
+    // the default profile in memory, and the second never takes over the first one's id.
+    struct Case {
+        const char* what;
+        bool atStart;
+        const char* later;  // default_profile.lua after start-up; null: removed
+        int coins;
+    };
+    const Case cases[] = {
+        {"removed", true, nullptr, 10},
+        {"broken", true, "DEFAULT_PROFILE = {", 10},
+        {"no longer sets the table", true, "x = 1", 10},
+        {"never there", false, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(Path("profiles.lua").c_str());
+        if (c.atStart)
+            testutil::WriteFile(Path("default_profile.lua"), kDefaultProfileFile);
+        else
+            std::remove(Path("default_profile.lua").c_str());
+        Start();
+        if (c.later)
+            testutil::WriteFile(Path("default_profile.lua"), c.later);
+        else
+            std::remove(Path("default_profile.lua").c_str());
+        Profiles_Create("Ann");
+        Profiles_Create("Bob");
+        EXPECT_EQ(Profiles_List(), (Names{"Ann", "Bob"}));
+        ASSERT_TRUE(Profiles_Select("Ann"));
+        EXPECT_EQ(Profiles_GetActive()->id, 1);
+        EXPECT_EQ(Profiles_GetActive()->coins, c.coins);
+        ASSERT_TRUE(Profiles_Select("Bob"));
+        EXPECT_EQ(Profiles_GetActive()->id, 2);
+    }
+}
+
+TEST_F(ProfileListTest, AFailedWriteIsLoggedAndKeepsTheActiveProfile) {
+    Start();
+    Profiles_Create("Ann");
+    Profiles_Create("Bob");
+    Profiles_Select("Ann");
+    g_userDataDir += "/gone";
+    Profiles_Save();
+    ASSERT_EQ(g_logLines.size(), 1u);
+    EXPECT_NE(g_logLines[0].find("Profiles_Save"), std::string::npos) << g_logLines[0];
+    EXPECT_NE(g_logLines[0].find("profiles.lua"), std::string::npos) << g_logLines[0];
+    EXPECT_EQ(Profiles_GetActiveName(), "Ann");
+}
+
+}  // namespace
