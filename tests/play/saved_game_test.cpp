@@ -530,7 +530,8 @@ TEST_F(SavedGameTest, ASaveDuringAVisitorReplacesTheFileAndMarksTheProfile) {
     game->SaveGame();
     EXPECT_EQ(testutil::ReadFile(Path()), AsText(expected.bytes));
     EXPECT_EQ(Profiles_GetActive()->saved_game, 1);
-    EXPECT_EQ(FilesIn(g_userDataDir), std::set<std::string>{"Ann.sav"}) << "no temporary file is left";
+    EXPECT_EQ(FilesIn(g_userDataDir), (std::set<std::string>{"Ann.sav", "profiles.lua"}))
+        << "the profiles are saved with it, and no temporary file is left";
 }
 
 TEST_F(SavedGameTest, SavingBetweenVisitorsWritesNothing) {
@@ -547,7 +548,7 @@ TEST_F(SavedGameTest, SavingBetweenVisitorsWritesNothing) {
     std::remove(Path().c_str());
     Profiles_GetActive()->saved_game = 0;
     game->SaveGame();
-    EXPECT_TRUE(FilesIn(g_userDataDir).empty());
+    EXPECT_EQ(FilesIn(g_userDataDir), std::set<std::string>{"profiles.lua"}) << "the profiles of the save before";
     EXPECT_EQ(Profiles_GetActive()->saved_game, 0);
 }
 
@@ -598,7 +599,9 @@ TEST_F(SavedGameTest, EveryProfileNameSavesToAFileOfItsOwnInTheFolder) {
         EXPECT_EQ(path.rfind('/'), g_userDataDir.size()) << "one component right in the folder: " << path;
         game->SaveGame();
     }
-    std::set<std::string> files = FilesIn(g_userDataDir);
+    std::set<std::string> files;
+    for (const std::string& file : FilesIn(g_userDataDir))
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".sav") == 0) files.insert(file);
     EXPECT_EQ(files.size(), names.size()) << "every name has its own file";
     for (const std::string& file : files) {
         EXPECT_NE(file[0], '.') << file;
