@@ -188,6 +188,44 @@ void ApplyScreenFile(lua_State* L) {
 
 }  // namespace
 
+namespace {
+
+// Strings share one metatable whose __index is the string library, which an empty environment
+// doesn't hide: ("x"):rep(1e9) is a single instruction that no count hook interrupts. While a
+// user file runs, strings have no methods.
+class StringMethodsHidden {
+public:
+    explicit StringMethodsHidden(lua_State* L) : L_(L) {
+        lua_pushliteral(L_, "");
+        if (!lua_getmetatable(L_, -1)) {
+            lua_pop(L_, 1);
+            return;
+        }
+        lua_getfield(L_, -1, "__index");
+        saved_ = luaL_ref(L_, LUA_REGISTRYINDEX);
+        lua_pushnil(L_);
+        lua_setfield(L_, -2, "__index");
+        lua_pop(L_, 2);
+    }
+    ~StringMethodsHidden() {
+        if (saved_ == LUA_NOREF) return;
+        lua_pushliteral(L_, "");
+        lua_getmetatable(L_, -1);
+        lua_rawgeti(L_, LUA_REGISTRYINDEX, saved_);
+        lua_setfield(L_, -2, "__index");
+        lua_pop(L_, 2);
+        luaL_unref(L_, LUA_REGISTRYINDEX, saved_);
+    }
+    StringMethodsHidden(const StringMethodsHidden&) = delete;
+    StringMethodsHidden& operator=(const StringMethodsHidden&) = delete;
+
+private:
+    lua_State* L_;
+    int saved_ = LUA_NOREF;
+};
+
+}  // namespace
+
 bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::string& error) {
     envIndex = envIndex < 0 ? lua_gettop(L) + 1 + envIndex : envIndex;
     std::ifstream in(path, std::ios::binary);
@@ -211,9 +249,13 @@ bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::
     }
     lua_pushvalue(L, envIndex);
     lua_setfenv(L, -2);
-    lua_sethook(L, CountHook, LUA_MASKCOUNT, kSandboxInstructionLimit);
-    int rc = lua_pcall(L, 0, 0, 0);
-    lua_sethook(L, nullptr, 0, 0);
+    int rc;
+    {
+        StringMethodsHidden hidden(L);
+        lua_sethook(L, CountHook, LUA_MASKCOUNT, kSandboxInstructionLimit);
+        rc = lua_pcall(L, 0, 0, 0);
+        lua_sethook(L, nullptr, 0, 0);
+    }
     if (rc != 0) {
         error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "run error";
         lua_settop(L, top);

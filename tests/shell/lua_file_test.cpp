@@ -360,6 +360,9 @@ TEST_F(LuaFileTest, AUserFileCannotReachTheSystem) {
         "loadstring(\"os.execute('touch " + marker + "')\")()",
         "dofile('" + marker + "')",
         "while true do end",
+        // One call that would build a string of a gigabyte: string methods are not reachable.
+        "big = ('x'):rep(1e9)",
+        "big = ('%s'):format('x')",
     };
     for (const std::string& attempt : attempts) {
         std::string path = Write("profiles.lua", "PROFILES = {}\n" + attempt);
@@ -367,6 +370,8 @@ TEST_F(LuaFileTest, AUserFileCannotReachTheSystem) {
         EXPECT_FALSE(fs::exists(marker)) << attempt;
     }
     EXPECT_EQ(lua_gettop(L()), 0);
+    Run("methods = ('abc'):upper()");
+    EXPECT_EQ(lua_.GetGlobal("methods").ToString(), "ABC") << "the game's own strings keep their methods";
 }
 
 TEST_F(LuaFileTest, AUserFileInBinaryFormIsRefused) {
