@@ -3,7 +3,6 @@
 // system, and the window laid out with every part shown stays inside its frame.
 #include <gtest/gtest.h>
 #include <lua.hpp>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -54,34 +53,27 @@ std::string String(lua_State* L, const std::vector<std::string>& path) {
     return value;
 }
 
-class ShippedSummary : public ::testing::Test {
+class ShippedSummary : public GameDataTest {
 protected:
     void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
         K_ResetConfig();
         g_errors.clear();
         g_hge = &hge;
         g_screenW = 800;
         g_screenH = 600;
         LOG_SetSink(Capture);
-        INI_Init();
-        ASSERT_FALSE(INI_IsError());
-        g_gameLua.Open();
-        g_gameLua.DoFile("k_gamedata.lua");
+        GameDataTest::SetUp();
     }
     void TearDown() override {
-        INI_Close();
+        GameDataTest::TearDown();
         LOG_SetSink(nullptr);
         g_hge = nullptr;
         K_ResetConfig();
-        ASSERT_EQ(::chdir(previous_), 0);
     }
     static lua_State* Engine() { return INI_GetState(); }
     static lua_State* Game() { return g_gameLua.GetState(); }
 
     RecordingHge hge;
-    char previous_[4096] = {};
 };
 
 TEST_F(ShippedSummary, EveryNameTheWindowReadsExists) {
