@@ -139,8 +139,10 @@ BENCHMARK(BM_StartUpToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iteration
 void BM_LevelPlayFrame(benchmark::State& state) {
     auto hge = std::make_unique<RecordingHge>();
     if (!OpenGame(hge.get(), kLastDay)) return state.SkipWithError("the game did not open");
-    for (int i = 0; i < 10; ++i) Frame(*hge);
-    if (T_Game::Instance().GetState() != GameState::Play) {
+    // Through the day's opening (its fade, text and the elements coming) into play.
+    auto playing = [] { return T_Game::HasInstance() && T_Game::Instance().GetState() == GameState::Play; };
+    for (int i = 0; i < kStartFrameLimit && !playing(); ++i) Frame(*hge);
+    if (!playing()) {
         CloseGame();
         return state.SkipWithError("level play did not start");
     }
