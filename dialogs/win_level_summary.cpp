@@ -96,7 +96,8 @@ std::string AvatarSprite(int rank) { return FormatOne("avatar_%1%", rank) + (IsF
 
 int GameTimeMs(const char* key) { return g_gameLua.GetGlobal(kGameTable).Field(key).ToInt(); }
 
-int RankThreshold(int rank) { return g_gameLua.GetGlobal("ranks_score").Index(rank + 1).ToInt(); }
+// A rank below 0 (a damaged profile) counts as the first, which has a threshold.
+int RankThreshold(int rank) { return g_gameLua.GetGlobal("ranks_score").Index(std::max(rank, 0) + 1).ToInt(); }
 
 // HGE's own time of the frame, in seconds.
 float FrameSeconds() { return g_hge ? g_hge->Timer_GetDelta() : 0.0f; }

@@ -224,6 +224,38 @@ private:
     int saved_ = LUA_NOREF;
 };
 
+// While a user file runs, the state may grow by this much at most: far beyond what any of the
+// game's files needs, far below what a loop of concatenations or tables could take from the
+// machine. A refused allocation is a Lua memory error inside the protected call.
+constexpr long long kSandboxMemoryBudget = 64LL * 1024 * 1024;
+
+class MemoryBudget {
+public:
+    explicit MemoryBudget(lua_State* L) : L_(L) {
+        original_ = lua_getallocf(L_, &originalData_);
+        lua_setallocf(L_, Allocate, this);
+    }
+    ~MemoryBudget() { lua_setallocf(L_, original_, originalData_); }
+    MemoryBudget(const MemoryBudget&) = delete;
+    MemoryBudget& operator=(const MemoryBudget&) = delete;
+
+private:
+    static void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+        auto* self = static_cast<MemoryBudget*>(data);
+        long long growth = static_cast<long long>(newSize) - static_cast<long long>(oldSize);
+        // Shrinking and freeing always succeed, as Lua requires.
+        if (growth > 0 && self->grown_ + growth > kSandboxMemoryBudget) return nullptr;
+        void* result = self->original_(self->originalData_, block, oldSize, newSize);
+        if (result || newSize == 0) self->grown_ += growth;
+        return result;
+    }
+
+    lua_State* L_;
+    lua_Alloc original_ = nullptr;
+    void* originalData_ = nullptr;
+    long long grown_ = 0;
+};
+
 }  // namespace
 
 bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::string& error) {
@@ -252,6 +284,7 @@ bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::
     int rc;
     {
         StringMethodsHidden hidden(L);
+        MemoryBudget budget(L);
         lua_sethook(L, CountHook, LUA_MASKCOUNT, kSandboxInstructionLimit);
         rc = lua_pcall(L, 0, 0, 0);
         lua_sethook(L, nullptr, 0, 0);

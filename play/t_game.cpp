@@ -459,7 +459,13 @@ void T_Game::LevelStartPass() {
     Timer_SetPaused(true);
     state_ = GameState::Play;
 
+    // The pass can't wait here any more (the state is play's): a tip would push aside a question
+    // the player was asked meanwhile, so it stays due instead.
     CellPos move;
+    if (IsDialogOpen()) {
+        menuButton_->SetEnabled(true);
+        return;
+    }
     if (IsTipDue(0) && profile.level == 1 && profile.difficulty == 0 && HasMove(&move)) {
         auto [x, y] = GameField::CellToScreen(move.x, move.y);
         ShowTip(0, x + kTipCellCentre, y + kTipCellCentre);
@@ -468,16 +474,19 @@ void T_Game::LevelStartPass() {
     menuButton_->SetEnabled(true);
 }
 
-int T_Game::RunLevelSummary() {
+int T_Game::RunLevelSummary(int mana, int target) {
     std::shared_ptr<WinLevelSummary> summary;
     try {
         summary = std::make_shared<WinLevelSummary>();
     } catch (const KError& e) {
         LOG_Print(LOG_ERROR, kTag, "LevelEndFiber", "level summary: window \"%s\" can't be made", e.Message());
         // Without its window the day still ends: won, the game goes on; lost, it is played again.
-        return mana_ >= target_ ? NextLevel : Replay;
+        return mana >= target ? NextLevel : Replay;
     }
-    summary->Setup(mana_, target_, GetAverageSatisfaction());
+    summary->Setup(mana, target, GetAverageSatisfaction());
+    // A question asked meanwhile (a close request) is answered first: the summary must not
+    // take its place unanswered.
+    while (IsDialogOpen()) Yield();
     ShowWindow(summary);
     // The window keeps its choice once a button was clicked; it is read when it has closed.
     while (dialog_ == summary) Yield();
@@ -486,6 +495,10 @@ int T_Game::RunLevelSummary() {
 
 void T_Game::LevelEndPass() {
     TProfile& profile = *Profiles_GetActive();
+    // Mana still flying to the counter was earned in this day: it counts now, so the summary
+    // and the script judge the same total.
+    for (TManaFx& flight : manaFx_) AddScore(flight.amount);
+    manaFx_.clear();
     const int mana = mana_;
     const int target = target_;
     const bool success = mana >= target;
@@ -511,7 +524,7 @@ void T_Game::LevelEndPass() {
     SetCellEffects("elements_end_disappear");
     PauseWithCells(GameInt("level_end_pause"));
 
-    int choice = RunLevelSummary();
+    int choice = RunLevelSummary(mana, target);
     if (choice < ShopAfterWin || choice > GameWon) choice = Replay;
 
     bool faded = false;

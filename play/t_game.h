@@ -319,7 +319,7 @@ protected:
     virtual void LevelStartPass();
     virtual void LevelEndPass();
     // Shows the level summary of the level that ended and waits for its choice code.
-    virtual int RunLevelSummary();
+    virtual int RunLevelSummary(int mana, int target);
 
     // --- Script waits: each yields once per frame until its condition holds. A wait on an
     // effect or a fade gives up after kScriptWaitFrames frames, so one that never ends can't

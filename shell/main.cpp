@@ -2,10 +2,12 @@
 // game read their data from there), puts the screens of this build together and runs the game.
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/config.h"
 #include "engine/sound.h"
@@ -62,7 +64,9 @@ void StartProfiles() {
     g_gameSteps.initProfiles = [] {
         Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
         if (!Profiles_GetActiveName().empty()) return;
-        Profiles_Create(kStarterProfile);
+        // A "Player" that is in the list but not active is played again, not made anew.
+        std::vector<std::string> names = Profiles_List();
+        if (std::find(names.begin(), names.end(), kStarterProfile) == names.end()) Profiles_Create(kStarterProfile);
         Profiles_Select(kStarterProfile);
         Profiles_Save();
     };

@@ -22,6 +22,8 @@ constexpr const char* kLastIdGlobal = "PROFILE_LAST_ID";
 constexpr const char* kActiveGlobal = "ACTIVE_PROFILE";
 constexpr const char* kProfilesFile = "profiles.lua";
 constexpr const char* kDefaultFile = "default_profile.lua";
+// Ids are handed out one above the last; the last stays below the largest int.
+constexpr double kMaxProfileId = 2147483647.0;
 
 struct ProfileList {
     lua_State* L = nullptr;
@@ -108,7 +110,9 @@ void Profiles_Init(lua_State* L, std::unique_ptr<TProfile> profile) {
         Profiles_CreateEmpty();
     } else {
         PushGlobal(L, kLastIdGlobal);
-        list.lastId = lua_isnumber(L, -1) ? static_cast<int>(lua_tointeger(L, -1)) : 0;
+        // Bounded, so that the next id can't overflow whatever the file says.
+        double last = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
+        list.lastId = last >= 0 && last < kMaxProfileId ? static_cast<int>(last) : 0;
         lua_pop(L, 1);
         PushGlobal(L, kActiveGlobal);
         if (lua_type(L, -1) == LUA_TSTRING) {

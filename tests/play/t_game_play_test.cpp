@@ -75,6 +75,7 @@ public:
     bool scripted = false;
     int summaryChoice = NextLevel;
     std::vector<float> summarySatisfaction;
+    std::vector<int> summaryMana;
 
 protected:
     void LevelStartPass() override {
@@ -87,7 +88,8 @@ protected:
         SetState(GameState::LevelStart);
         SetClearScreen();
     }
-    int RunLevelSummary() override {
+    int RunLevelSummary(int mana, int /*target*/) override {
+        summaryMana.push_back(mana);
         summarySatisfaction.push_back(GetAverageSatisfaction());
         Yield();
         return summaryChoice;
@@ -974,6 +976,25 @@ TEST_F(LevelScriptTest, TheLastLifeAndTheLastDayLeaveLevelPlay) {
         EXPECT_THROW(T_Game::Instance(), ORB_Error) << "level play was deleted";
         live = nullptr;
     }
+}
+
+TEST_F(LevelScriptTest, ManaStillFlyingAtTheDaysEndCountsToItsTotalBeforeItIsJudged) {
+    choice = NextLevel;
+    OpenScripted();
+    ManagerFrame();
+    ASSERT_GE(RunUntil([this] { return InPlay(); }), 0);
+    for (int i = 0; i < 3; ++i) live->AddToCollected(200, 300, 1);
+    live->CollectGroup();
+    ASSERT_EQ(live->GetManaFx().size(), 1u);
+    int flying = live->GetManaFx()[0].amount;
+    ASSERT_GT(flying, 0);
+    // Short of the goal by exactly what is still in the air.
+    live->SetMana(live->GetTarget() - flying);
+    live->SetState(GameState::LevelEnd);
+    ASSERT_GE(RunUntil([this] { return BackAtLevelStart(); }), 0);
+    ASSERT_EQ(live->summaryMana.size(), 1u);
+    EXPECT_EQ(live->summaryMana[0], live->GetTarget()) << "the summary sees the whole day";
+    EXPECT_EQ(Profiles_GetActive()->levels_completed, 1) << "and the script judges the same total";
 }
 
 }  // namespace

@@ -363,6 +363,9 @@ TEST_F(LuaFileTest, AUserFileCannotReachTheSystem) {
         // One call that would build a string of a gigabyte: string methods are not reachable.
         "big = ('x'):rep(1e9)",
         "big = ('%s'):format('x')",
+        // ...nor can doubling a string or filling a table take the machine's memory.
+        "local s = 'x' for i = 1, 40 do s = s .. s end",
+        "local t = {} for i = 1, 1e8 do t[i] = { i } end",
     };
     for (const std::string& attempt : attempts) {
         std::string path = Write("profiles.lua", "PROFILES = {}\n" + attempt);

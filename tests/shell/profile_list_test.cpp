@@ -92,6 +92,9 @@ TEST_F(ProfileListTest, StartUpReadsTheFilesOrStartsEmpty) {
          {"Ann"}, "", 2},
         {"active is no string", "PROFILES = { ['5'] = { [0] = 1 } }; PROFILE_LAST_ID = 1; ACTIVE_PROFILE = 5", {"5"}, "", 2},
         {"no last id", "PROFILES = { Ann = { [0] = 1 } }", {"Ann"}, "", 1},
+        {"last id at the largest int", "PROFILES = {}; PROFILE_LAST_ID = 2147483647", {}, "", 1},
+        {"last id beyond any int", "PROFILES = {}; PROFILE_LAST_ID = 1e300", {}, "", 1},
+        {"last id below 0", "PROFILES = {}; PROFILE_LAST_ID = -7", {}, "", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
