@@ -39,11 +39,24 @@ bool EnterDataFolder() {
     return false;
 }
 
+// Stands in for the main menu and the closing comic, the screens a finished run goes to, until
+// they exist: the run has been saved by then, and the program ends instead of leaving the
+// player on a dark screen.
+class RunOver : public T_Modul {
+public:
+    void Process() override {
+        g_quitCode = 0;
+        g_quitRequest = true;
+    }
+};
+
 // The screens this build holds. Level play comes first until the intro and the main menu exist,
 // and the sound effects are loaded here in the intro's stead.
 void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
         manager.RegisterModule(kScreenGame, T_Game::Create);
+        for (int screen : {kScreenMainMenu, kScreenComics})
+            manager.RegisterModule(screen, [](int) { return std::make_unique<RunOver>(); });
         SND_LoadAll(SND_SAMPLE);
     };
     g_gameSteps.firstScreen = kScreenGame;
