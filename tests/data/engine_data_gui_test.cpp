@@ -12,6 +12,7 @@
 #include "engine/gui_tables.h"
 #include "engine/ini.h"
 #include "engine/log.h"
+#include "tests/support/game_data.h"
 
 namespace {
 
@@ -19,24 +20,6 @@ std::vector<std::string> g_errors;
 void Capture(const char* line) {
     std::string text = line;
     if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
-
-std::set<std::string> Keys(lua_State* L, const char* table, const char* field = nullptr) {
-    std::set<std::string> keys;
-    lua_getglobal(L, table);
-    if (field && lua_istable(L, -1)) {
-        lua_getfield(L, -1, field);
-        lua_remove(L, -2);
-    }
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2) != 0) {
-            if (lua_type(L, -2) == LUA_TSTRING) keys.emplace(lua_tostring(L, -2));
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    return keys;
 }
 
 TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
@@ -51,8 +34,8 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
     LOG_SetSink(nullptr);
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
 
-    std::set<std::string> sprites = Keys(L, "SPRITES"), fonts = Keys(L, "FONTS");
-    std::set<std::string> shared = Keys(L, "gui", "BUTTONS");
+    std::set<std::string> sprites = StringKeys(L, {"SPRITES"}), fonts = StringKeys(L, {"FONTS"});
+    std::set<std::string> shared = StringKeys(L, {"gui", "BUTTONS"});
     EXPECT_FALSE(shared.empty());
     for (const auto& name : shared) {
         const GuiButtonSd* sd = GUI_FindButtonSd(name.c_str());
@@ -60,7 +43,7 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
         for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
             EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
     }
-    for (const auto& name : Keys(L, "gui_ld", "BUTTONS")) {
+    for (const auto& name : StringKeys(L, {"gui_ld", "BUTTONS"})) {
         const GuiButtonLd* ld = GUI_FindButtonLd(name.c_str());
         ASSERT_NE(ld, nullptr) << name;
         EXPECT_TRUE(shared.count(ld->shared)) << name << ": " << ld->shared;
@@ -69,7 +52,7 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
             EXPECT_TRUE(fonts.count(font)) << name << ": " << font;
         }
     }
-    std::set<std::string> checks = Keys(L, "gui", "CHECKS");
+    std::set<std::string> checks = StringKeys(L, {"gui", "CHECKS"});
     EXPECT_FALSE(checks.empty());
     for (const auto& name : checks) {
         const GuiCheckSd* sd = GUI_FindCheckSd(name.c_str());
@@ -78,7 +61,7 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
         for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
             EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
     }
-    std::set<std::string> edits = Keys(L, "gui", "EDITS");
+    std::set<std::string> edits = StringKeys(L, {"gui", "EDITS"});
     EXPECT_FALSE(edits.empty());
     for (const auto& name : edits) {
         const GuiEditSd* sd = GUI_FindEditSd(name.c_str());
@@ -86,7 +69,7 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
         for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
             EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
     }
-    std::set<std::string> lists = Keys(L, "gui", "LISTS");
+    std::set<std::string> lists = StringKeys(L, {"gui", "LISTS"});
     EXPECT_FALSE(lists.empty());
     for (const auto& name : lists) {
         const GuiListSd* sd = GUI_FindListSd(name.c_str());
@@ -94,7 +77,7 @@ TEST(EngineData, EveryButtonDescriptionLoadsAndNamesWhatExists) {
         for (int i = 0; i < sd->spriteCount && !sprites.empty(); ++i)
             EXPECT_TRUE(sprites.count(sd->spriteNames[i])) << name << ": " << sd->spriteNames[i];
     }
-    std::set<std::string> sliders = Keys(L, "gui", "SLIDERS");
+    std::set<std::string> sliders = StringKeys(L, {"gui", "SLIDERS"});
     EXPECT_FALSE(sliders.empty());
     for (const auto& name : sliders) {
         const GuiSliderSd* sd = GUI_FindSliderSd(name.c_str());

@@ -16,6 +16,7 @@
 #include "engine/video.h"
 #include "platform/os_services.h"
 #include "platform/recording_hge.h"
+#include "tests/support/game_data.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ std::vector<std::string> g_errors;
 void Capture(const char* line) {
     std::string text = line;
     if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
-
-std::vector<std::string> Keys(lua_State* L, const char* table) {
-    std::vector<std::string> keys;
-    lua_getglobal(L, table);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return keys;
-    }
-    lua_pushnil(L);
-    while (lua_next(L, -2) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING) keys.emplace_back(lua_tostring(L, -2));
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return keys;
 }
 
 TEST(EngineData, EverySpriteLoadsAndEveryTextureFileExists) {
@@ -55,7 +40,7 @@ TEST(EngineData, EverySpriteLoadsAndEveryTextureFileExists) {
     lua_pop(L, 2);
 
     bool mediaMade = std::filesystem::is_directory("media");
-    for (const auto& name : Keys(L, "TEXTURES")) {
+    for (const auto& name : StringKeys(L, {"TEXTURES"})) {
         std::string file;
         INI_GetStr(file, "TEXTURES", name.c_str(), nullptr);
         if (mediaMade)
@@ -68,7 +53,7 @@ TEST(EngineData, EverySpriteLoadsAndEveryTextureFileExists) {
     g_hge = &hge;
     LOG_SetSink(Capture);
     VID_Init();
-    for (const auto& name : Keys(L, "SPRITES")) EXPECT_GE(VID_LoadSprite(name.c_str()), 0) << name;
+    for (const auto& name : StringKeys(L, {"SPRITES"})) EXPECT_GE(VID_LoadSprite(name.c_str()), 0) << name;
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
     VID_Destroy();
     LOG_SetSink(nullptr);

@@ -42,11 +42,8 @@ TEST(GuiPixel, TextAndButtonReachTheScreen) {
     K_ResetConfig();
     std::string dir = MakeTestFolder("gui-pixels");
     ASSERT_FALSE(dir.empty());
-    // Glyphs: frame 0 empty, frame 1 a white 8 x 8 block. The button: a blue 40 x 20 plate.
-    ASSERT_TRUE(WritePicture(dir + "/glyphs.png", 16, 8, [](SDL_Surface* s) {
-        SDL_Rect block{8, 0, 8, 8};
-        SDL_FillRect(s, &block, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-    }));
+    ASSERT_TRUE(WriteGlyphSheet(dir + "/glyphs.png"));
+    // The button: a blue 40 x 20 plate.
     ASSERT_TRUE(WritePicture(dir + "/blue.png", 40, 20, [](SDL_Surface* s) {
         SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
     }));

@@ -17,6 +17,7 @@
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
 #include "tests/support/inert_control.h"
+#include "tests/support/recorded_video.h"
 
 namespace {
 
@@ -107,28 +108,15 @@ private:
     Log& log_;
 };
 
-class ActionQueueTest : public ::testing::Test {
+class ActionQueueTest : public RecordedVideoTest {
 protected:
-    void SetUp() override {
-        K_ResetConfig();
-        g_hge = &hge_;
-        g_frameDelta = 16;
-        FX_SetDeltaSource([] { return kStepSeconds; });
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        SpriteRefs_Clear();
-    }
+    void SetUp() override { OpenVideo(kData, kStepSeconds); }
     void TearDown() override {
         EXPECT_EQ(ColorStack_Depth(), 0) << "every push popped";
         queue_.Clear();
-        VID_Destroy();
-        CloseEngineData();
-        FX_SetDeltaSource(nullptr);
-        g_frameDelta = 0;
-        g_hge = nullptr;
+        CloseVideo();
     }
 
-    RecordingHge hge_;
     Log log_;
     TActionQueue queue_;
 };

@@ -16,6 +16,7 @@
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
 #include "tests/support/inert_control.h"
+#include "tests/support/recorded_video.h"
 
 namespace {
 
@@ -76,27 +77,14 @@ CFX StartedFx(const char* name) {
     return CFX(name, kFxParamNotGiven, kFxParamNotGiven, kFxParamNotGiven, kFxParamNotGiven);
 }
 
-class FlyObjectTest : public ::testing::Test {
+class FlyObjectTest : public RecordedVideoTest {
 protected:
-    void SetUp() override {
-        K_ResetConfig();
-        g_hge = &hge_;
-        g_frameDelta = 16;
-        FX_SetDeltaSource([] { return kStepSeconds; });
-        ASSERT_TRUE(OpenEngineData(kData));
-        ASSERT_EQ(VID_Init(), 1);
-        SpriteRefs_Clear();
-    }
+    void SetUp() override { OpenVideo(kData, kStepSeconds); }
     void TearDown() override {
         DestroyFlyObjectList(list_);
-        VID_Destroy();
-        CloseEngineData();
-        FX_SetDeltaSource(nullptr);
-        g_frameDelta = 0;
-        g_hge = nullptr;
+        CloseVideo();
     }
 
-    RecordingHge hge_;
     Log log_;
     TFlyObjectList list_;
 };

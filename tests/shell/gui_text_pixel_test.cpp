@@ -45,11 +45,7 @@ TEST(GuiTextPixel, AFlyingTextAndAScaledTextReachTheScreen) {
     K_ResetConfig();
     std::string dir = MakeTestFolder("text-pixels");
     ASSERT_FALSE(dir.empty());
-    // Glyphs: frame 0 empty, frame 1 a white 8 x 8 block.
-    ASSERT_TRUE(WritePicture(dir + "/glyphs.png", 16, 8, [](SDL_Surface* s) {
-        SDL_Rect block{8, 0, 8, 8};
-        SDL_FillRect(s, &block, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-    }));
+    ASSERT_TRUE(WriteGlyphSheet(dir + "/glyphs.png"));
     std::string data = "TEXTURES = { glyphs = '" + dir + "/glyphs.png' }\n" + R"(
 SPRITES = { glyphs = { 'glyphs', 0, 0, 8, 8, 2, '', 0, 0, 0, '', 0, 0 } }
 FONTS = { px = { num_symbols = 2, fw = 8, fh = 8, dh = 10, filename = 'glyphs', w = { 4, 9 }, k = { 0, 0 },

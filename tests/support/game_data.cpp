@@ -38,3 +38,17 @@ bool HasEntry(lua_State* L, const std::vector<std::string>& path) {
 std::string N(const std::string& prefix, int n, const std::string& suffix) {
     return prefix + std::to_string(n) + suffix;
 }
+
+std::set<std::string> StringKeys(lua_State* L, const std::vector<std::string>& path) {
+    std::set<std::string> keys;
+    PushPath(L, path);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            if (lua_type(L, -2) == LUA_TSTRING) keys.emplace(lua_tostring(L, -2));
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return keys;
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,3 +25,5 @@ void PushPath(lua_State* L, const std::vector<std::string>& path);
 bool HasEntry(lua_State* L, const std::vector<std::string>& path);
 // prefix, the number in decimal, suffix: the data's numbered names.
 std::string N(const std::string& prefix, int n, const std::string& suffix = "");
+// The string keys of the table at root.a.b...; none when it isn't a table.
+std::set<std::string> StringKeys(lua_State* L, const std::vector<std::string>& path);

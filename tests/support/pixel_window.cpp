@@ -19,6 +19,13 @@ bool WritePicture(const std::string& path, int w, int h, const std::function<voi
     return ok;
 }
 
+bool WriteGlyphSheet(const std::string& path) {
+    return WritePicture(path, 16, 8, [](SDL_Surface* s) {
+        SDL_Rect block{8, 0, 8, 8};
+        SDL_FillRect(s, &block, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    });
+}
+
 bool InitiatePixelWindow(HgeService* hge, const std::string& dir, int w, int h, const char* title,
                          hgeCallback frame) {
     g_screenW = w;

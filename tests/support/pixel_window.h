@@ -20,6 +20,9 @@ struct Rgb {
 // A w x h PNG, transparent until `paint` draws on it; false when it can't be written.
 bool WritePicture(const std::string& path, int w, int h, const std::function<void(SDL_Surface*)>& paint);
 
+// The bitmap fonts' test sheet, 16 x 8: glyph frame 0 empty, frame 1 a white 8 x 8 block.
+bool WriteGlyphSheet(const std::string& path);
+
 // Sets the screen size (also g_screenW, g_screenH), the log file in `dir`, the title and the frame
 // function, starts the service and pins the GL libraries. False, with the service's message as a
 // test failure, when it doesn't start.
