@@ -515,7 +515,7 @@ end
 local SMALL = { 420, 300 }
 local MEDIUM = { 540, 420 }
 local BIG = { 720, 540 }
-local TIP = { 300, 200 }
+local TIP = { 340, 240 }
 
 windows_sd = {}
 for name, size in pairs({
@@ -884,6 +884,77 @@ end
 gui_ld.BUTTONS.win_question_yes = { "button_small", 140, 232, 0, "Yes", "font_main", "font_main", "font_main", true }
 gui_ld.BUTTONS.win_question_no = { "button_small", 280, 232, 0, "No", "font_main", "font_main", "font_main", true }
 gui_ld.BUTTONS.win_message_ok = { "button_small", 210, 232, 0, "OK", "font_main", "font_main", "font_main", true }
+
+-- Context tips: a small parchment window (WINDOW_TIP) per tip with a title, the tip's words, an
+-- optional picture of the thing it explains between them, and an OK button; tips that point at
+-- something get the gold arrow (win_tip_arrow) at the window's corner nearest the point. The game
+-- data's WinTips names these controls by the tip's key: tip_title_<key>, tip_text_<key>,
+-- tip_image_<key> (no sprite when the tip has no picture) and the button tip_close.
+-- texts.TIPS[key] = { title, words, picture sprite (optional) }. Lines stay within 36
+-- characters: the window's face is 276 pixels wide.
+texts.TIPS = {
+  MECHANICS = { "How to play", "Click a group of three or more\nelements of one colour to collect\nthem. Try the group the arrow\npoints at!" },
+  ARTIFACT_CREATION = { "Making a device", "Each visitor orders a device. Collect\nthe elements in the task slots to\nfill them: when every slot is full,\nthe device is made." },
+  VISITOR_MOOD = { "Patience", "The gauge shows how long the\nvisitor will wait. Be quick: a\nhappy visitor pays the full price." },
+  LEVEL_GOAL = { "The day's goal", "Collect mana to reach the day's\ngoal. Big groups and quick combos\nbring far more mana." },
+  LEVEL_COMPLETE = { "End of the day", "The day ends when the last visitor\nhas gone. Reach the goal by then\nto open the next day." },
+  SHOP = { "The shop", "Spend the gems you earn here on\npotions and on new goods for\nyour shop." },
+  SHOP_2 = { "Welcome back", "New goods come to the shelves as\nyour shop grows. Look around each\ntime you visit." },
+  SHOP_3 = { "Potions", "Keep a potion or two in stock:\nthey help on the busiest days." },
+  SHOP_4 = { "New goods", "Every new device brings new orders\nand better prices to your counter." },
+  SHOP_5 = { "Saving up", "Gems you don't spend stay with you.\nSave them for the bigger goods." },
+  SHOP_6 = { "Come back often", "The shelves change as the weeks go\nby. Look in after every week." },
+  SHOP_7 = { "A word of advice", "Not sure what to buy? Potions are\nalways welcome on a hard day." },
+  SHOP_8 = { "Happy visitors", "Gems are the reward for happy\nvisitors: serve them well to earn\nmore of them." },
+  POTIONS = { "Potions", "Patience running out? Click a\npotion to help the visitor wait.", "potion_1" },
+  BOX = { "Boxes", "Collect a group next to a box to\nbreak it. A strong box takes\nseveral blows.", "bonus_box_2" },
+  STONE = { "Stones", "A stone can't be collected. Only\nspells and some special visitors\ncan break it.", "bonus_rock" },
+  LOCK = { "Locks", "A locked element stays in place.\nCollect it in groups to wear the\nlock down until it falls away.", "bonus_lock_2" },
+  BONUS_EMERALD = { "Gems", "Collect the element that carries a\ngem to win it. Spend your gems\nin the shop.", "bonus_coin" },
+  BONUS_BOMB = { "Bombs", "Collect the element with the bomb\nand it blasts the elements\naround it away.", "bonus_bomb" },
+  BONUS_COLOR_DESTROYER = { "Colour destroyer", "Collect it to take every element\nof its colour off the field.", "bonus_colordestroyer" },
+  BONUS_RECOLOR = { "Colour changer", "Collect it to paint the elements\naround it in its colour.", "bonus_colorchanger" },
+  BONUS_MULT = { "Multiplier", "Collect it to multiply the mana\nof your whole move.", "bonus_x2" },
+  CB_GENERAL = { "Spells", "Collecting fills your spell panel.\nWhen a spell is ready, click it,\nthen click the field to cast it." },
+  CB_POWER = { "A stronger spell", "Keep collecting while you hold a\nspell and it grows stronger: it\nreaches further on the field." },
+  CB_SHUFFLE = { "Shuffle", "Mixes up the elements of the\nwhole field: new groups for a\nfield that is stuck." },
+  CB_DESTROYER = { "Destroyer", "Takes away every element in the\nsquare around the cell you click." },
+  CB_SORTER = { "Sorter", "Sorts the elements in the square\naround the cell you click into\ngroups of one colour." },
+  CB_COLOR_DESTROYER = { "Colour destroyer", "Takes away the elements of the\ncolour you click." },
+  CB_OBSTACLE_DESTROYER = { "Stone breaker", "Breaks the boxes and stones in\nthe square around the cell you\nclick." },
+  CB_CHANGER = { "Colour changer", "Changes the colours of the\nelements in the square around\nthe cell you click." },
+  BONUS_GAME_GENERAL = { "Bonus round", "Turn the cards over two at a time\nand find the pairs." },
+  BONUS_GAME_TASK = { "The round's task", "Find every pair before the time\nruns out to win gems." },
+  BONUS_VISITOR_1 = { "The merchant", "While this visitor is here, every\ndevice sells for more." },
+  BONUS_VISITOR_2 = { "The enchanter", "This visitor makes the spell you\nhold stronger." },
+  BONUS_VISITOR_3 = { "The patient one", "This visitor waits longer than\nanyone: take your time." },
+  BONUS_VISITOR_4 = { "The bonus giver", "This visitor scatters bonuses\nover the field." },
+  BONUS_VISITOR_5 = { "The herbalist", "Serve this visitor well and you\nget potions in return." },
+  BONUS_VISITOR_6 = { "The gem trader", "Serve this visitor well and you\nget gems in return." },
+  BONUS_VISITOR_7 = { "The stonemason", "This visitor breaks boxes and\nstones on the field." },
+}
+
+do
+  -- Places on the 340x240 window, from its top-left corner. With a picture the words move down
+  -- under it.
+  local CENTRE_X, TITLE_Y, PICTURE_Y, WORDS_Y, PICTURE_WORDS_Y = 170, 48, 92, 78, 122
+  local TITLE, WORDS = { 255, 92, 58, 30 }, { 255, 74, 42, 30 }
+  gui.IMAGES = gui.IMAGES or {}
+  for key, tip in pairs(texts.TIPS) do
+    local title, words, picture = tip[1], tip[2], tip[3]
+    gui.TEXTS["tip_title_" .. key] = { CENTRE_X, TITLE_Y, "font_main", title, 2, 1 }
+    gui.TEXTS["tip_title_" .. key .. "_color"] = TITLE
+    gui.TEXTS["tip_text_" .. key] = { CENTRE_X, picture and PICTURE_WORDS_Y or WORDS_Y, "font_small", words, 2, 1 }
+    gui.TEXTS["tip_text_" .. key .. "_color"] = WORDS
+    gui.IMAGES["tip_image_" .. key] = { x = CENTRE_X, y = PICTURE_Y, sprite = picture or "" }
+  end
+  gui_ld.BUTTONS.tip_close = { "button_small", CENTRE_X, 196, 0, "OK", "font_main", "font_main", "font_main", true }
+
+  -- The arrow's point is its hot spot: it is drawn at the point the tip explains, turned by a
+  -- quarter for each quarter of the screen (0: the window below and right of the point).
+  TEXTURES.win_tip_arrow = "media/win_tip_arrow.png"
+  SPRITES.win_tip_arrow = { "win_tip_arrow", 0, 0, 48, 48, 1, "", 0, 0, 0, "", 8, 8 }
+end
 -- The visitors' particle systems: glitter as a customer comes into the sphere and as a served
 -- one leaves it, sparks as one gives up, a twinkle where a device's collected piece lands, and
 -- the burst as a made device reaches the middle of the screen (then the trail of its last leg).

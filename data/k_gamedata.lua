@@ -624,3 +624,76 @@ function getCoinAward(mana, target)
   local extra = math.floor((mana - target) * 10 / target)
   return math.max(2, math.min(10, 2 + extra))
 end
+
+-- Panels built from data ----------------------------------------------------------------------------
+-- GuiCollections[panel] = a list of { type = kind, name = description, id = n } that a window or
+-- screen builds as one control collection and finds its controls in by id. The kinds: 0 button,
+-- 1 text, 2 image, 3 list, 4 slider, 5 edit, 6 check box; the name is a "gui_ld" entry of the
+-- engine data for the first and the last three, an entry of gui.IMAGES or gui.TEXTS for the
+-- others. The screens that build panels (help, trophies) add theirs here.
+GuiCollections = GuiCollections or {}
+
+-- Context tips ---------------------------------------------------------------------------------------
+-- WinTips[key] for the tips 0 to 38 (their keys are the game's own): the engine window
+-- (win_name), its close button (button, a "gui_ld" button), its other controls (gui, a panel list
+-- as above), whether it points at its point with an arrow (has_arrow), the point when the caller
+-- gives none (coords), and when it is due: is_always_show shows it even with the player's tips
+-- turned off, is_show_one_time shows it only until the player has seen it. The words and
+-- pictures are the engine data's (texts.TIPS, tip_title_<key>, tip_text_<key>, tip_image_<key>).
+-- arrow_size: the gap (px) between the point and the window's nearest corner, which the arrow
+-- bridges.
+-- Level play asks for its tips every frame while their moment lasts, so each of them is shown
+-- one time only.
+WinTips = { arrow_size = 24 }
+do
+  local FIELD = { 305, 306 }          -- the middle of the field
+  local SCREEN = { 400, 300 }         -- the middle of the screen
+  local SHELF = { 705, 500 }          -- the device taking shape over the shelf
+  local GAUGE = { 690, 240 }          -- the patience gauge
+  local GOAL = { 299, 40 }            -- the day's goal on the HUD
+  local VISITORS = { 60, 45 }         -- the day and the visitor on the HUD
+  local POTIONS = { 100, 565 }        -- the potion bar
+  local SPELLS = { 278, 575 }         -- the spell panel
+  local CUSTOMER = { 720, 125 }       -- the customer in the magic sphere
+  local function tip(key, coords, arrow, always)
+    WinTips[key] = {
+      win_name = "WINDOW_TIP",
+      button = "tip_close",
+      gui = {
+        { type = 1, name = "tip_title_" .. key, id = 1 },
+        { type = 2, name = "tip_image_" .. key, id = 2 },
+        { type = 1, name = "tip_text_" .. key, id = 3 },
+      },
+      has_arrow = arrow,
+      coords = coords,
+      is_always_show = always or false,
+      is_show_one_time = not always,
+    }
+  end
+  -- Level play: the first day's lessons, then each new thing on the field where it stands (the
+  -- caller gives its cell).
+  tip("MECHANICS", FIELD, true)
+  tip("ARTIFACT_CREATION", SHELF, true)
+  tip("VISITOR_MOOD", GAUGE, true)
+  tip("LEVEL_GOAL", GOAL, true)
+  tip("LEVEL_COMPLETE", VISITORS, true)
+  tip("POTIONS", POTIONS, true)
+  for _, key in ipairs({ "BOX", "STONE", "LOCK", "BONUS_EMERALD", "BONUS_BOMB", "BONUS_COLOR_DESTROYER",
+                         "BONUS_RECOLOR", "BONUS_MULT" }) do
+    tip(key, FIELD, true)
+  end
+  -- Spells, at the spell panel.
+  for _, key in ipairs({ "CB_GENERAL", "CB_POWER", "CB_SHUFFLE", "CB_DESTROYER", "CB_SORTER",
+                         "CB_COLOR_DESTROYER", "CB_OBSTACLE_DESTROYER", "CB_CHANGER" }) do
+    tip(key, SPELLS, true)
+  end
+  -- The shop: one word of advice per visit, in the middle of the screen.
+  tip("SHOP", SCREEN, false)
+  for n = 2, 8 do tip("SHOP_" .. n, SCREEN, false) end
+  -- The bonus round: its rules once, its task at every round (the round shows it as it starts),
+  -- even with tips turned off.
+  tip("BONUS_GAME_GENERAL", SCREEN, false)
+  tip("BONUS_GAME_TASK", SCREEN, false, true)
+  -- Bonus visitors, pointing at the one that has come.
+  for n = 1, 7 do tip("BONUS_VISITOR_" .. n, CUSTOMER, true) end
+end

@@ -1426,4 +1426,23 @@ sound "ls_lose_life" {
   reverb = { size = 0.5, mix = 0.25 },
 }
 
+
+-- Context tips ----------------------------------------------------------------------------------
+-- The arrow from a tip's window to the thing it explains: a gold pointer with a dark wood rim,
+-- so it reads on the field, the HUD and the parchment alike. Drawn at angle 0 it points up and
+-- to the left with its point at (8, 8) (the sprite's hot spot); its tail runs under the
+-- window's corner 24 pixels down and right of the point. The game turns it for the other
+-- quarters of the screen.
+picture "win_tip_arrow" {
+  w = 48, h = 48,
+  layers = {
+    { "group", rotate = -45, layers = {
+      { "shape", shape = "rounded", radius = 3, x = 19, y = 16, w = 10, h = 28,
+        fill = P.gold, fill2 = P.gold_dark, outline = P.wood_dark, outline_width = 2 },
+      { "shape", shape = "triangle", x = 11, y = 0, w = 26, h = 26,
+        fill = P.gold_light, fill2 = P.gold, outline = P.wood_dark, outline_width = 2, glint = true },
+    } },
+  },
+}
+
 MEDIA = entries

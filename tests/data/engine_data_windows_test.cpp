@@ -33,7 +33,7 @@ constexpr Dialog kDialogs[] = {
     {"WINDOW_CREDITS", 420, 300},       {"WINDOW_SHOP_ASK_BUY", 420, 300}, {"WINDOW_SHOP_BOUGHT", 420, 300},
     {"WINDOW_SHOP_CANNOT_BUY", 420, 300}, {"WINDOW_TROPHY_HAVE", 420, 300}, {"WINDOW_PROFILES", 540, 420},
     {"WINDOW_CONTINUE", 540, 420},      {"WINDOW_BONUS_SUMMARY", 540, 420}, {"WINDOW_BIG", 720, 540},
-    {"WINDOW_HELP", 720, 540},          {"WINDOW_TIP", 300, 200},
+    {"WINDOW_HELP", 720, 540},          {"WINDOW_TIP", 340, 240},
 };
 
 // The number of (name, x, y, visible) groups of a described window.
