@@ -256,9 +256,7 @@ private:
     long long grown_ = 0;
 };
 
-}  // namespace
-
-bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::string& error) {
+bool RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::string& error) {
     envIndex = envIndex < 0 ? lua_gettop(L) + 1 + envIndex : envIndex;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -296,6 +294,17 @@ bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::
     }
     lua_settop(L, top);
     return true;
+}
+
+}  // namespace
+
+bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::string& error) {
+    if (RunSandboxed(L, path, envIndex, error)) return true;
+    if (!os::FileExists(path)) return false;
+    // The name alone: Lua's reason already starts with the path, and a line holds 255 characters.
+    std::string name = path.substr(path.rfind('/') + 1);
+    LOG_Print(LOG_WARNING, kTag, "INI_RunSandboxed", "user file \"%s\" refused: %s", name.c_str(), error.c_str());
+    return false;
 }
 
 void INI_UpdateSavePrefix() { g_ini.savePrefix = g_userDataDir + "/"; }

@@ -54,7 +54,8 @@ void INI_ChooseUserDataDir();
 
 // Runs a user-owned Lua file (outside input) with the table at `envIndex` as its only globals: no
 // standard library, binary chunks refused, a bounded instruction count. The stack is left as it
-// was; false with `error` set when the file can't be read or fails.
+// was; false with `error` set when the file can't be read or fails. A file that is there but
+// refused is logged once, with its path and the reason; a missing one is not.
 bool INI_RunSandboxed(lua_State* L, const std::string& path, int envIndex, std::string& error);
 
 // The engine data file, read from the current folder.

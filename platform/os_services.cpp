@@ -1,6 +1,7 @@
 #include "platform/os_services.h"
 
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -42,6 +43,35 @@ std::string XdgFolder(const char* var, const char* fallbackUnderHome) {
         }
     }
     return dir;
+}
+
+constexpr const char* kTempMarker = ".tmp";
+constexpr std::size_t kTempMarkerLength = 4;
+constexpr std::size_t kTempRandomChars = 6;  // what mkstemp fills in
+constexpr std::size_t kPendingLimit = 64 * 1024;
+constexpr const char* kSetAsideSuffix = ".bad";
+
+// "<target>.tmp" and six ASCII letters or digits, the target's name not empty.
+bool IsTemporaryName(const std::string& name) {
+    std::size_t tail = kTempMarkerLength + kTempRandomChars;
+    if (name.size() <= tail || name.compare(name.size() - tail, kTempMarkerLength, kTempMarker) != 0) return false;
+    for (std::size_t i = name.size() - kTempRandomChars; i < name.size(); ++i) {
+        char c = name[i];
+        bool ascii = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!ascii) return false;
+    }
+    return true;
+}
+
+// A rename is an entry of the folder: until the folder is synced the old name may come back after
+// a power cut. A file system that can't sync folders (EINVAL) has nothing more to offer.
+void SyncFolderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::string RuntimeFolder() {
@@ -139,29 +169,92 @@ bool CopyFileIfMissing(const std::string& from, const std::string& to) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& contents) {
-    std::string tmpl = path + ".tmpXXXXXX";
+AtomicFile::AtomicFile(const std::string& path) : path_(path) {
+    std::string tmpl = path + kTempMarker + std::string(kTempRandomChars, 'X');
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    ::fchmod(fd, 0644);
-    size_t done = 0;
-    bool ok = true;
-    while (done < contents.size()) {
-        ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        failed_ = true;
+        return;
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(name.data());
+    // mkstemp makes it private; the file it replaces was an ordinary user file.
+    ::fchmod(fd_, 0644);
+    tempPath_ = name.data();
+}
+
+AtomicFile::~AtomicFile() { Abandon(); }
+
+void AtomicFile::Abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+}
+
+bool AtomicFile::Write(const void* data, std::size_t size) {
+    if (fd_ < 0) failed_ = true;
+    if (failed_) return false;
+    pending_.append(static_cast<const char*>(data), size);
+    if (pending_.size() >= kPendingLimit) Flush();
+    return !failed_;
+}
+
+bool AtomicFile::Flush() {
+    std::size_t done = 0;
+    while (!failed_ && done < pending_.size()) {
+        ssize_t n = ::write(fd_, pending_.data() + done, pending_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            failed_ = true;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    pending_.clear();
+    return !failed_;
+}
+
+bool AtomicFile::Commit() {
+    if (fd_ < 0) return false;
+    bool ok = Flush() && ::fsync(fd_) == 0;
+    ok = ::close(fd_) == 0 && ok;
+    fd_ = -1;
+    if (ok) ok = ::rename(tempPath_.c_str(), path_.c_str()) == 0;
+    if (ok)
+        SyncFolderOf(path_);
+    else
+        ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+    failed_ = !ok;
     return ok;
 }
+
+bool WriteFileAtomic(const std::string& path, const std::string& contents) {
+    AtomicFile file(path);
+    return file.Write(contents.data(), contents.size()) && file.Commit();
+}
+
+std::vector<std::string> RemoveStaleTemporaries(const std::string& dir) {
+    std::vector<std::string> removed;
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return removed;
+    while (const dirent* entry = ::readdir(folder)) {
+        std::string name = entry->d_name;
+        if (!IsTemporaryName(name)) continue;
+        std::string path = dir + "/" + name;
+        struct stat st {};
+        // lstat: a link or a folder of that name is not ours, whatever it is called.
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            removed.push_back(name);
+    }
+    ::closedir(folder);
+    return removed;
+}
+
+std::string SetAsidePath(const std::string& path) { return path + kSetAsideSuffix; }
+
+bool SetAside(const std::string& path) { return ::rename(path.c_str(), SetAsidePath(path).c_str()) == 0; }
 
 bool ProbeWritable(const std::string& dir) {
     std::string tmpl = dir + "/.probe-XXXXXX";

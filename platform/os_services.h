@@ -3,8 +3,10 @@
 // from the system; paths use '/'.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace os {
 
@@ -40,8 +42,47 @@ bool DeleteFile(const std::string& path);
 bool FileExists(const std::string& path);
 // Copies only when the destination is missing (created exclusively, never overwritten).
 bool CopyFileIfMissing(const std::string& from, const std::string& to);
-// Writes the whole text to a temporary file beside `path`, then renames it over `path`.
+
+// A file replaced whole or not at all: the bytes go to a temporary "<path>.tmpXXXXXX" beside it
+// (six letters or digits), which Commit syncs and renames over `path`, then syncs the folder so
+// the rename itself survives a power cut. A writer dropped without a commit removes its temporary;
+// one a kill left behind is found by RemoveStaleTemporaries.
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::string& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False when the temporary could not be made (a missing or read-only folder).
+    bool IsOpen() const { return fd_ >= 0; }
+    // False once any write failed (or the file never opened); stays so.
+    bool Write(const void* data, std::size_t size);
+    // True only when every write, the sync and the rename succeeded; when false `path` is as it
+    // was. Either way the writer is closed afterwards.
+    bool Commit();
+
+private:
+    bool Flush();
+    void Abandon();
+
+    std::string path_;
+    std::string tempPath_;
+    std::string pending_;  // small writes are gathered into few system calls
+    int fd_ = -1;
+    bool failed_ = false;
+};
+
+// The whole text through an AtomicFile.
 bool WriteFileAtomic(const std::string& path, const std::string& contents);
+// Removes the regular files in `dir` whose names are an AtomicFile's temporary (a kill between
+// the write and the rename leaves one); nothing else is touched. Only safe while no AtomicFile is
+// writing into `dir`. Returns the names removed.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& dir);
+// Renames `path` to `path` + ".bad" (replacing an older one), so a file the game refused is
+// neither read again nor lost. True when renamed.
+bool SetAside(const std::string& path);
+std::string SetAsidePath(const std::string& path);
 // Creates and removes a uniquely named file in `dir`: true when the folder is writable.
 bool ProbeWritable(const std::string& dir);
 

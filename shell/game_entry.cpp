@@ -23,6 +23,7 @@
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
 #include "shell/sprite_object.h"
+#include "shell/streams.h"
 
 GameSteps g_gameSteps;
 bool g_unfocused = false;
@@ -158,6 +159,7 @@ int Game_Run() {
 
 int Game_Init() {
     try {
+        ClearInterruptedSaves(g_userDataDir);
         CopyDefaultUserFiles();
         SpriteRefs_Clear();
         LoadGameData();

@@ -80,6 +80,24 @@ bool PushProfileTable(lua_State* L, const std::string& name) {
     return true;
 }
 
+void SetAsideBrokenList(const std::string& path, const char* why) {
+    if (os::SetAside(path))
+        LOG_Print(LOG_ERROR, kTag, "Profiles_Init", "%s can't be read (%s): kept as \"%s\", the list starts empty",
+                  kProfilesFile, why, os::SetAsidePath(path).c_str());
+    else
+        LOG_Print(LOG_ERROR, kTag, "Profiles_Init", "%s can't be read (%s) nor set aside: the list starts empty",
+                  kProfilesFile, why);
+}
+
+// The empty name is "no profile active": a profile of that name could be listed but never played,
+// and its values never stored. A file edited by hand or written by an earlier version may hold one.
+void DropUnnamedProfile() {
+    if (!PushProfileTable(List().L, "")) return;
+    lua_pop(List().L, 1);
+    LOG_Print(LOG_WARNING, kTag, "Profiles_Init", "a profile with an empty name is dropped");
+    RunStatement((boost::format("%1%[\"\"] = nil;") % kProfilesTable).str());
+}
+
 bool HasProfile(const std::string& name) {
     lua_State* L = List().L;
     if (!L || !PushProfileTable(L, name)) return false;
@@ -100,15 +118,19 @@ void Profiles_Init(lua_State* L, std::unique_ptr<TProfile> profile) {
     list.lastId = 0;
     if (!L) return;
 
-    bool loaded = RunUserFile(kProfilesFile, {kProfilesTable, kLastIdGlobal, kActiveGlobal});
+    std::string path = UserFile(kProfilesFile);
+    bool ran = RunUserFile(kProfilesFile, {kProfilesTable, kLastIdGlobal, kActiveGlobal});
     // A file that runs but leaves no PROFILES table is as broken as one that fails: without the
     // table no profile could ever be made.
     PushGlobal(L, kProfilesTable);
-    loaded = loaded && lua_istable(L, -1);
+    bool loaded = ran && lua_istable(L, -1);
     lua_pop(L, 1);
     if (!loaded) {
+        // The next save would write over every profile the file holds: it is kept beside.
+        if (os::FileExists(path)) SetAsideBrokenList(path, ran ? "it sets no PROFILES table" : "it did not run");
         Profiles_CreateEmpty();
     } else {
+        DropUnnamedProfile();
         PushGlobal(L, kLastIdGlobal);
         // Bounded, so that the next id can't overflow whatever the file says.
         double last = lua_isnumber(L, -1) ? lua_tonumber(L, -1) : 0;
@@ -170,6 +192,10 @@ bool Profiles_Create(const std::string& name) {
     ProfileList& list = List();
     lua_State* L = list.L;
     if (!L) return false;
+    if (name.empty()) {
+        LOG_Print(LOG_ERROR, kTag, "Profiles_Create", "a profile needs a name");
+        return false;
+    }
     // The file is run again so that every profile gets a table of its own. When it can't give a
     // new table, the default profile in memory is written out instead: a shared table would
     // carry the next profile's id into this one.
@@ -193,6 +219,10 @@ bool Profiles_Rename(const std::string& oldName, const std::string& newName) {
     // called newName when oldName is none.
     if (oldName == newName) return true;
     if (!HasProfile(oldName)) return false;
+    if (newName.empty()) {
+        LOG_Print(LOG_ERROR, kTag, "Profiles_Rename", "a profile needs a name");
+        return false;
+    }
     TProfile& active = *List().active;
     if (active.name == oldName) active.name = newName;
     RunStatement((boost::format("%1%[\"%2%\"] = %1%[\"%3%\"]; %1%[\"%3%\"] = nil;") % kProfilesTable %

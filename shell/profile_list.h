@@ -14,7 +14,8 @@
 struct lua_State;
 
 // Start-up: the state, the active profile (a clone becomes the default profile), then
-// "profiles.lua" and "default_profile.lua" from the user-data folder.
+// "profiles.lua" and "default_profile.lua" from the user-data folder. A "profiles.lua" that is
+// there but can't be used is renamed "profiles.lua.bad" (logged) and the list starts empty.
 void Profiles_Init(lua_State* L, std::unique_ptr<TProfile> profile);
 // Empty when no profile is active.
 const std::string& Profiles_GetActiveName();
@@ -22,9 +23,10 @@ const std::string& Profiles_GetActiveName();
 std::vector<std::string> Profiles_List();
 void Profiles_CreateEmpty();
 // A new profile of the default values; it is not selected, and one of the same name is replaced.
+// The empty name is refused (logged, false): it stands for "no profile active".
 bool Profiles_Create(const std::string& name);
 // The active profile keeps being active under the new name. False, and nothing changes, when
-// oldName is no profile.
+// oldName is no profile or newName is empty.
 bool Profiles_Rename(const std::string& oldName, const std::string& newName);
 bool Profiles_Delete(const std::string& name);
 // The Lua statements that store the profile into PROFILES.

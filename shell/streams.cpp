@@ -5,9 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "engine/log.h"
+#include "platform/os_services.h"
 
 static_assert(sizeof(float) == 4 && std::numeric_limits<float>::is_iec559,
               "save files hold IEEE 754 single floats");
@@ -42,58 +41,55 @@ void WriteLittle32(TBinaryWriter& out, std::uint32_t v) {
 
 }  // namespace
 
-TFileWriter::TFileWriter(const std::string& path, Mode mode) : path_(path) {
+TFileWriter::TFileWriter(const std::string& path, Mode mode) {
     if (mode == kTruncate) {
         file_ = std::fopen(path.c_str(), "wb");
     } else {
-        std::string tmpl = path + ".tmpXXXXXX";
-        std::vector<char> name(tmpl.begin(), tmpl.end());
-        name.push_back('\0');
-        int fd = ::mkstemp(name.data());
-        if (fd >= 0) {
-            ::fchmod(fd, 0644);
-            file_ = ::fdopen(fd, "wb");
-            if (file_) {
-                tempPath_ = name.data();
-            } else {
-                ::close(fd);
-                ::unlink(name.data());
-            }
-        }
+        atomic_ = std::make_unique<os::AtomicFile>(path);
+        if (!atomic_->IsOpen()) atomic_.reset();
     }
-    if (!file_) MarkFailed();
+    if (!IsOpen()) MarkFailed();
 }
 
+// Out of line: the atomic file's type is complete only here. Its own destructor drops an
+// uncommitted temporary.
 TFileWriter::~TFileWriter() {
-    if (!file_) return;
-    std::fclose(file_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    if (file_) std::fclose(file_);
 }
 
 int TFileWriter::Write(const void* data, int size) {
-    if (!file_ || size < 0) {
+    if (!IsOpen() || size < 0) {
         MarkFailed();
         return 0;
     }
     if (size == 0) return 1;
-    if (std::fwrite(data, static_cast<std::size_t>(size), 1, file_) == 1) return 1;
+    bool written = atomic_ ? atomic_->Write(data, static_cast<std::size_t>(size))
+                           : std::fwrite(data, static_cast<std::size_t>(size), 1, file_) == 1;
+    if (written) return 1;
     MarkFailed();
     return 0;
 }
 
 bool TFileWriter::Commit() {
-    if (!file_) return false;
-    bool ok = !Failed() && std::fflush(file_) == 0;
-    if (ok && !tempPath_.empty()) ok = ::fsync(::fileno(file_)) == 0;
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
-    if (!tempPath_.empty()) {
-        if (ok) ok = std::rename(tempPath_.c_str(), path_.c_str()) == 0;
-        if (!ok) ::unlink(tempPath_.c_str());
-        tempPath_.clear();
+    if (!IsOpen()) return false;
+    bool ok = !Failed();
+    if (atomic_) {
+        // A failed field must not reach the target, even if the bytes after it were written.
+        ok = ok && atomic_->Commit();
+        atomic_.reset();
+    } else {
+        ok = ok && std::fflush(file_) == 0;
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
     }
     if (!ok) MarkFailed();
     return ok;
+}
+
+void ClearInterruptedSaves(const std::string& dir) {
+    for (const std::string& name : os::RemoveStaleTemporaries(dir))
+        LOG_Print(LOG_INFO, "STREAMS", "ClearInterruptedSaves", "removed \"%s\", left by a save that was cut short",
+                  name.c_str());
 }
 
 TFileReader::TFileReader(const std::string& path) {

@@ -9,8 +9,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <utility>
+
+namespace os {
+class AtomicFile;
+}
 
 class TBinaryWriter {
 public:
@@ -48,7 +53,7 @@ class TFileWriter : public TBinaryWriter {
 public:
     enum Mode {
         kTruncate,  // "wb" straight onto the path: created, or truncated when it exists
-        kAtomic,    // a temporary file beside the path, renamed over it by Commit()
+        kAtomic,    // an os::AtomicFile: a temporary beside the path, renamed over it by Commit()
     };
 
     explicit TFileWriter(const std::string& path, Mode mode = kTruncate);
@@ -59,7 +64,7 @@ public:
     TFileWriter& operator=(const TFileWriter&) = delete;
 
     int Write(const void* data, int size) override;
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr || atomic_ != nullptr; }
 
     // Flushes and closes the file; an atomic writer then syncs it and renames it over the target.
     // True only when every write, the close and the rename succeeded; when false the target of an
@@ -67,10 +72,13 @@ public:
     bool Commit();
 
 private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
-    std::string tempPath_;  // empty unless atomic
+    std::FILE* file_ = nullptr;                // kTruncate
+    std::unique_ptr<os::AtomicFile> atomic_;  // kAtomic
 };
+
+// Removes the temporaries that atomic saves cut short by a kill left in `dir`, each one logged.
+// For the start, before anything writes into the folder.
+void ClearInterruptedSaves(const std::string& dir);
 
 class TFileReader : public TBinaryReader {
 public:

@@ -176,6 +176,21 @@ TEST_F(GameRunTest, TheFirstStartCopiesTheFiveDefaultsAndALaterStartKeepsTheUser
         }
 }
 
+TEST_F(GameRunTest, AStartRemovesWhatSavesCutShortLeftAndNothingElse) {
+    fs::create_directories(UserDir());
+    const std::string stale[] = {"profiles.lua.tmpAb12Cd", "screen.lua.tmp000xyz", "Player.sav.tmpQWERTY"};
+    for (const std::string& name : stale) WriteText(UserDir() / name, "half");
+    WriteText(UserDir() / "Player.sav", "the saved game");
+    WriteText(UserDir() / "notes.tmp", "mine");
+    EXPECT_EQ(RunGame(1), 0);
+    for (const std::string& name : stale) {
+        EXPECT_FALSE(fs::exists(UserDir() / name)) << name;
+        EXPECT_EQ(CountLines(hge->logLines, name), 1) << name;
+    }
+    EXPECT_EQ(ReadText(UserDir() / "Player.sav"), "the saved game");
+    EXPECT_EQ(ReadText(UserDir() / "notes.tmp"), "mine");
+}
+
 TEST_F(GameRunTest, ABrokenGameDataFileIsLoggedOnceWithTheLuaMessageAndEndsTheRunAtTheFirstFrame) {
     struct Case {
         const char* text;  // nullptr: the file is missing

@@ -390,6 +390,41 @@ TEST_F(LuaFileTest, AUserFileInBinaryFormIsRefused) {
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 
+// A refused file is worth one line in the log: which file, and why. A missing one is not refused.
+TEST_F(LuaFileTest, EveryRefusedUserFileIsLoggedOnceWithItsReason) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;  // null: the file runs
+    };
+    const Case cases[] = {
+        {"a syntax error", "options = {", "unexpected symbol"},
+        {"a forbidden call", "os.execute('true')", "attempt to index global 'os'"},
+        {"the instruction budget", "while true do end", "script ran too long"},
+        {"the memory budget", "local s = 'x' for i = 1, 40 do s = s .. s end", "not enough memory"},
+        {"a binary chunk", std::string(LUA_SIGNATURE) + "junk", "binary chunks are not accepted"},
+        {"a file that runs", "options = { music_vol = 70 }", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_lines.clear();
+        std::string path = Write("options.lua", c.text);
+        std::string error;
+        EXPECT_EQ(Lua_DoUserFile(L(), path, {"options"}, error), c.reason == nullptr) << error;
+        if (!c.reason) {
+            EXPECT_TRUE(g_lines.empty()) << g_lines.front();
+            continue;
+        }
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_NE(g_lines[0].find("\"options.lua\" refused"), std::string::npos) << g_lines[0];
+        EXPECT_NE(g_lines[0].find(c.reason), std::string::npos) << g_lines[0];
+    }
+    g_lines.clear();
+    std::string error;
+    EXPECT_FALSE(Lua_DoUserFile(L(), (dir_ / "absent.lua").string(), {"options"}, error));
+    EXPECT_TRUE(g_lines.empty()) << g_lines.front();
+}
+
 TEST(LuaFileErrors, MessagesOfTheFixedKinds) {
     EXPECT_EQ(ORBE_LuaCreationError().GetMessage(), "cannot create new lua_State");
     EXPECT_EQ(ORBE_LuaDoFileError("k_gamedata.lua").GetMessage(), "error dofile: k_gamedata.lua");

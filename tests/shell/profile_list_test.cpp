@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -69,43 +70,63 @@ protected:
     std::string savedUserDir_;
 };
 
-TEST_F(ProfileListTest, StartUpReadsTheFilesOrStartsEmpty) {
+// How many caught lines hold `part`.
+int Logged(const std::string& part) {
+    return static_cast<int>(std::count_if(g_logLines.begin(), g_logLines.end(),
+                                          [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+}
+
+TEST_F(ProfileListTest, StartUpReadsTheFilesOrSetsABrokenOneAsideAndStartsEmpty) {
     struct Case {
         const char* what;
         std::optional<std::string> file;  // profiles.lua; none: missing
         Names listed;
         std::string active;
-        int nextId;  // the id the next new profile gets
+        int nextId;        // the id the next new profile gets
+        const char* why;   // null: the file is used; else the reason it is set aside
     };
     const std::string shipped = testutil::ReadFile(std::string(GLIMMER_SOURCE_DIR) + "/data/userdata/profiles.lua");
     const Case cases[] = {
-        {"the shipped file", shipped, {}, "", 1},
-        {"missing", std::nullopt, {}, "", 1},
-        {"syntax error", "PROFILES = {", {}, "", 1},
-        {"run-time error after the tables", "PROFILES = { Ann = { [0] = 1 } }; ACTIVE_PROFILE = 'Ann'; error('x')", {}, "", 1},
-        {"no PROFILES table", "PROFILE_LAST_ID = 4; ACTIVE_PROFILE = 'Ann'", {}, "", 1},
-        {"PROFILES not a table", "PROFILES = 5", {}, "", 1},
-        {"a binary chunk", std::string(LUA_SIGNATURE) + "junk", {}, "", 1},
+        {"the shipped file", shipped, {}, "", 1, nullptr},
+        {"missing", std::nullopt, {}, "", 1, nullptr},
+        {"syntax error", "PROFILES = {", {}, "", 1, "did not run"},
+        {"run-time error after the tables", "PROFILES = { Ann = { [0] = 1 } }; ACTIVE_PROFILE = 'Ann'; error('x')", {},
+         "", 1, "did not run"},
+        {"no PROFILES table", "PROFILE_LAST_ID = 4; ACTIVE_PROFILE = 'Ann'", {}, "", 1, "no PROFILES table"},
+        {"PROFILES not a table", "PROFILES = 5", {}, "", 1, "no PROFILES table"},
+        {"a binary chunk", std::string(LUA_SIGNATURE) + "junk", {}, "", 1, "did not run"},
         {"active and last id", "PROFILES = { Ann = { level = 4, [0] = 3 } }; PROFILE_LAST_ID = 3; ACTIVE_PROFILE = 'Ann'",
-         {"Ann"}, "Ann", 4},
+         {"Ann"}, "Ann", 4, nullptr},
         {"active names no profile", "PROFILES = { Ann = { [0] = 1 } }; PROFILE_LAST_ID = 1; ACTIVE_PROFILE = 'Zed'",
-         {"Ann"}, "", 2},
-        {"active is no string", "PROFILES = { ['5'] = { [0] = 1 } }; PROFILE_LAST_ID = 1; ACTIVE_PROFILE = 5", {"5"}, "", 2},
-        {"no last id", "PROFILES = { Ann = { [0] = 1 } }", {"Ann"}, "", 1},
-        {"last id at the largest int", "PROFILES = {}; PROFILE_LAST_ID = 2147483647", {}, "", 1},
-        {"last id beyond any int", "PROFILES = {}; PROFILE_LAST_ID = 1e300", {}, "", 1},
-        {"last id below 0", "PROFILES = {}; PROFILE_LAST_ID = -7", {}, "", 1},
+         {"Ann"}, "", 2, nullptr},
+        {"active is no string", "PROFILES = { ['5'] = { [0] = 1 } }; PROFILE_LAST_ID = 1; ACTIVE_PROFILE = 5", {"5"}, "",
+         2, nullptr},
+        {"no last id", "PROFILES = { Ann = { [0] = 1 } }", {"Ann"}, "", 1, nullptr},
+        {"last id at the largest int", "PROFILES = {}; PROFILE_LAST_ID = 2147483647", {}, "", 1, nullptr},
+        {"last id beyond any int", "PROFILES = {}; PROFILE_LAST_ID = 1e300", {}, "", 1, nullptr},
+        {"last id below 0", "PROFILES = {}; PROFILE_LAST_ID = -7", {}, "", 1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g_logLines.clear();
         std::remove(Path("profiles.lua").c_str());
+        std::remove(Path("profiles.lua.bad").c_str());
         if (c.file) testutil::WriteFile(Path("profiles.lua"), *c.file);
         Start();
         EXPECT_EQ(lua_gettop(L()), 0) << "the stack is left as it was";
         EXPECT_EQ(Profiles_List(), c.listed);
         EXPECT_EQ(Profiles_GetActiveName(), c.active);
-        EXPECT_TRUE(g_logLines.empty()) << g_logLines.front();
+        if (c.why) {
+            EXPECT_FALSE(testutil::Exists(Path("profiles.lua")));
+            EXPECT_EQ(testutil::ReadFile(Path("profiles.lua.bad")), *c.file);
+            EXPECT_EQ(Logged("profiles.lua.bad"), 1);
+            EXPECT_EQ(Logged(c.why), 1);
+            // The sandbox says why it refused a file, once.
+            EXPECT_EQ(Logged("\"profiles.lua\" refused"), std::string(c.why) == "did not run" ? 1 : 0);
+        } else {
+            EXPECT_FALSE(testutil::Exists(Path("profiles.lua.bad")));
+            EXPECT_TRUE(g_logLines.empty()) << g_logLines.front();
+        }
         EXPECT_EQ(Profiles_GetDefault()->coins, 10);
         EXPECT_EQ(Profiles_GetDefault()->items, std::vector<int>{2});
         if (!c.active.empty()) {
@@ -345,6 +366,47 @@ TEST_F(ProfileListTest, EveryNewProfileGetsATableOfItsOwn) {
         ASSERT_TRUE(Profiles_Select("Bob"));
         EXPECT_EQ(Profiles_GetActive()->id, 2);
     }
+}
+
+// One slip in a file of real profiles must not cost them: the file stays beside, and what the
+// game saves next (a first run's Player) goes into a new one.
+TEST_F(ProfileListTest, ABrokenListIsKeptBesideWhenTheNextOneIsSaved) {
+    const std::string broken = "PROFILES = { Ann = { coins = 500, [0] = 1 } }\nPROFILE_LAST_ID = 1 ACTIVE_PROFILE = \"Ann\n";
+    testutil::WriteFile(Path("profiles.lua"), broken);
+    Start();
+    EXPECT_TRUE(Profiles_List().empty());
+    ASSERT_TRUE(Profiles_Create("Player"));
+    Profiles_Select("Player");
+    Profiles_Save();
+    EXPECT_EQ(testutil::ReadFile(Path("profiles.lua.bad")), broken);
+    Start();
+    EXPECT_EQ(Profiles_List(), Names{"Player"});
+    EXPECT_EQ(Profiles_GetActiveName(), "Player");
+    EXPECT_EQ(testutil::ReadFile(Path("profiles.lua.bad")), broken);
+}
+
+// The empty name means that no profile is active, so a profile of that name would never have its
+// values stored: it can't be made, renamed to, or kept from a file written by hand.
+TEST_F(ProfileListTest, NoProfileHasTheEmptyName) {
+    Start();
+    g_logLines.clear();
+    EXPECT_FALSE(Profiles_Create(""));
+    EXPECT_EQ(Logged("Profiles_Create"), 1);
+    ASSERT_TRUE(Profiles_Create("Ann"));
+    ASSERT_TRUE(Profiles_Select("Ann"));
+    EXPECT_FALSE(Profiles_Rename("Ann", ""));
+    EXPECT_EQ(Logged("Profiles_Rename"), 1);
+    EXPECT_EQ(Profiles_GetActiveName(), "Ann");
+    EXPECT_EQ(Profiles_List(), Names{"Ann"});
+
+    testutil::WriteFile(Path("profiles.lua"),
+                        "PROFILES = { [''] = { coins = 9, [0] = 1 }, Bob = { [0] = 2 } }; PROFILE_LAST_ID = 2\n");
+    g_logLines.clear();
+    Start();
+    EXPECT_EQ(Logged("empty name"), 1);
+    EXPECT_EQ(Profiles_List(), Names{"Bob"});
+    Profiles_Save();
+    EXPECT_EQ(SavedFile().find("[\"\"]"), std::string::npos) << SavedFile();
 }
 
 TEST_F(ProfileListTest, AFailedWriteIsLoggedAndKeepsTheActiveProfile) {
