@@ -140,8 +140,18 @@ for id = 1, 10 do
   }
 end
 
+-- The colours of level n, kinds 0 up to the count: four at first, five from level 4, all six from
+-- level 9; a higher difficulty brings the next colour a few levels earlier. The refill offers
+-- exactly these, and a day's visitors ask only for them.
+local function colours_for(n, difficulty)
+  local step = n + 2 * (difficulty or 0)
+  if step >= 9 then return 6 end
+  if step >= 4 then return 5 end
+  return 4
+end
+
 -- The visitors of each level: level[n].tasks[i] = { time = patience ms, {kind, count}, ... } with
--- the element kinds 0 to 5.
+-- the element kinds of the day's colours (at the lowest difficulty, so every difficulty offers them).
 -- Days get longer and busier through the weeks: more visitors, more kinds each, more elements,
 -- and a little less patience per element. The arrangement is fixed (its own generator), so a
 -- level is the same for every player and every replay.
@@ -154,7 +164,8 @@ do
   end
   local function visitor(day, first)
     local kinds = first and 1 or math.min(1 + math.floor((day + roll(4)) / 6), 4)
-    local pool = { 0, 1, 2, 3, 4, 5 }
+    local pool = {}
+    for kind = 0, colours_for(day, 0) - 1 do pool[#pool + 1] = kind end
     local task = {}
     local wanted = 0
     for _ = 1, kinds do
@@ -221,15 +232,6 @@ local function bursts(weight, quiet, burst, phase)
 end
 
 local function clamp(x, lo, hi) return math.max(lo, math.min(hi, x)) end
-
--- The colours of level n: four at first, five from level 4, all six from level 9; a higher
--- difficulty brings the next colour a few levels earlier.
-local function colours_for(n, difficulty)
-  local step = n + 2 * difficulty
-  if step >= 9 then return 6 end
-  if step >= 4 then return 5 end
-  return 4
-end
 
 local function element_set(n, difficulty, v)
   local set = {}
@@ -475,8 +477,10 @@ do
     return picture
   end
 
-  -- The refill of a day comes from the respawners' lists (respawners_for_level). A colour a
-  -- visitor of the day asks for is always among the new elements, at the pace of the first one.
+  -- The refill of a day comes from the respawners' lists (respawners_for_level). A day's own
+  -- visitors want only its colours, so for them this adds nothing; a level whose visitors were
+  -- written by hand still gets every colour they want among its new elements, at the pace of the
+  -- first one, rather than a visitor who can never be served.
   local function offer_wanted_kinds(sets, tasks)
     local wanted = {}
     for _, task in ipairs(tasks or {}) do

@@ -9,6 +9,7 @@
 #include "engine/log.h"
 #include "engine/sound.h"
 #include "engine/video.h"
+#include "play/visitor_common.h"
 #include "play/visitor_host.h"
 #include "play/visitor_timer.h"
 #include "shell/fx_object.h"
@@ -47,10 +48,6 @@ struct Customers {
     BonusCustomerMaker maker;
 } g_customers;
 
-void StartFx(CFX& fx, const char* name) {
-    fx.StartByName(name, kFxParamNotGiven, kFxParamNotGiven, kFxParamNotGiven, kFxParamNotGiven);
-}
-
 // The C library's generator, as every random arrangement of the game: entry i swaps with an
 // entry at or before it.
 template <class It>
@@ -85,10 +82,6 @@ void MakePower(std::int32_t id) {
     if (id >= kBonusCustomerBase && g_customers.maker) g_customers.power = g_customers.maker(id - kBonusCustomerBase);
 }
 
-void DrawOwn(TSprite* sprite) {
-    if (sprite) sprite->Draw(kOwn, kOwn, 0.0f, 1.0f, 1.0f);
-}
-
 void DrawSign() {
     if (!g_customers.power || !g_customers.sign) return;
     const CFX& fx = g_customers.signFx;
@@ -109,17 +102,7 @@ void AddParticlesAtCounter(const char* name) {
     VisitorHost().AddParticles(name, g_customers.counterX, g_customers.counterY);
 }
 
-bool Reject(TBinaryReader& in, const char* why, int value) {
-    LOG_Print(LOG_ERROR, kTag, "Customer_Read", "saved customers rejected: %s (%d)", why, value);
-    in.Fail();
-    return false;
-}
-
-// The file ended (or failed) inside the saved customers.
-bool CutShort() {
-    LOG_Print(LOG_ERROR, kTag, "Customer_Read", "saved customers rejected: cut short");
-    return false;
-}
+constexpr SaveCheck kCheck(kTag, "Customer_Read", "customers");
 
 }  // namespace
 
@@ -307,24 +290,23 @@ void Customer_Save(TBinaryWriter& out) {
 bool Customer_Read(TBinaryReader& in, CustomerSave& save) {
     std::int32_t count = 0;
     Transfer(in, count);
-    if (in.Failed()) return CutShort();
+    if (in.Failed()) return kCheck.CutShort();
     // The level's set-up gives a customer per visitor, or more when it has more bonus customers.
     int shortest = g_customers.visitors + 1;
     int longest = std::max(g_customers.visitors, g_customers.bonusCount) + 1;
-    if (count < shortest || count > longest) return Reject(in, "sequence length for the level", count);
+    if (!kCheck.Within(in, "sequence length for the level", count, shortest, longest)) return false;
     save.sequence.clear();
     for (int i = 0; i < count; ++i) {
         std::int32_t id = 0;
         Transfer(in, id);
-        if (in.Failed()) return CutShort();
+        if (in.Failed()) return kCheck.CutShort();
         bool known = i == 0 ? id == kPlaceholder : CustomerExists(id);
-        if (!known) return Reject(in, "unknown customer id", id);
+        if (!known) return kCheck.Reject(in, "unknown customer id", id);
         save.sequence.push_back(id);
     }
     Transfer(in, save.position);
-    if (in.Failed()) return CutShort();
-    if (save.position < 1 || save.position >= count) return Reject(in, "position", save.position);
-    return true;
+    if (in.Failed()) return kCheck.CutShort();
+    return kCheck.Within(in, "position", save.position, 1, count - 1);
 }
 
 void Customer_Apply(const CustomerSave& save) {
@@ -337,9 +319,3 @@ void Customer_Apply(const CustomerSave& save) {
     g_customers.state = CustomerState::Waiting;
 }
 
-bool Customer_Load(TBinaryReader& in) {
-    CustomerSave save;
-    if (!Customer_Read(in, save)) return false;
-    Customer_Apply(save);
-    return true;
-}

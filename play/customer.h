@@ -70,4 +70,3 @@ void Customer_Save(TBinaryWriter& out);
 bool Customer_Read(TBinaryReader& in, CustomerSave& save);
 // The customer at the position waits at the counter (a bonus customer's power is made anew).
 void Customer_Apply(const CustomerSave& save);
-bool Customer_Load(TBinaryReader& in);

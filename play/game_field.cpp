@@ -149,6 +149,10 @@ int TCell::Colour() const {
 void TCell::OnEvent(int kind, int param) {
     if (!element_ || busy_) return;
     if (element_->OnEvent(kind, param)) element_.reset();
+    // An event handed straight to a cell, outside a flush, may fire a bonus that posts its own
+    // (the no-move clear's bomb): they belong to this delivery and are delivered with it, never
+    // left for the next click, or the next day, to set off.
+    if (!sentinel_ && !State().flushing && !State().posted.empty()) GameField::FlushEvents();
 }
 
 void TCell::PutElement(std::unique_ptr<TElement> element, int x, int y) {
@@ -243,6 +247,9 @@ void TCell::RenderBonus(float x, float y, float angle, float hscale, float vscal
 
 bool GameField::Init(const LuaValue& level) {
     FieldState& s = State();
+    // Events of the previous level have no place in this one.
+    s.posted.clear();
+    s.dispatching.clear();
     {
         LuaValue screenPos = g_gameLua.GetGlobal("game").Field("gamefield_screen_pos");
         s.backgroundX = screenPos.Index(1).ToFloat();
@@ -297,6 +304,8 @@ bool GameField::Init(const LuaValue& level) {
 void GameField::Clear() {
     FieldState& s = State();
     s.background.Clear();
+    s.posted.clear();
+    s.dispatching.clear();
     RebuildCells(0, 0);
 }
 
@@ -321,7 +330,17 @@ void GameField::FlushEvents() {
     FieldState& s = State();
     // Only posters outside a flush call it; events posted inside belong to the running flush.
     if (s.flushing) return;
-    s.flushing = true;
+    // Lowered however the flush ends: an element that throws must not stop every later flush, nor
+    // leave the rest of its chain to go off at the next one.
+    struct FlushingMark {
+        FieldState& s;
+        explicit FlushingMark(FieldState& state) : s(state) { s.flushing = true; }
+        ~FlushingMark() {
+            s.flushing = false;
+            s.posted.clear();
+            s.dispatching.clear();
+        }
+    } mark(s);
     s.dispatching.clear();
     std::swap(s.posted, s.dispatching);
     while (!s.dispatching.empty()) {
@@ -332,7 +351,6 @@ void GameField::FlushEvents() {
         s.dispatching.clear();
         std::swap(s.posted, s.dispatching);
     }
-    s.flushing = false;
 }
 
 void GameField::FindGroup(int x, int y, CellList& out) {

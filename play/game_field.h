@@ -43,7 +43,7 @@ public:
     int Colour() const;
 
     // Hands the event to the element unless the cell is empty or busy; deletes an element that
-    // answers yes.
+    // answers yes. Outside a flush, what the element's bonus posts in answer is flushed at once.
     void OnEvent(int kind, int param);
     void PutElement(std::unique_ptr<TElement> element, int x, int y);
     std::unique_ptr<TElement> TakeElement();
@@ -88,8 +88,8 @@ private:
 
 namespace GameField {
 
-// Sets the field up for a level (cells, predefined elements and bonuses); false, logged, when the
-// level's size lies outside 1..15 x 1..12, and the field is then left empty.
+// Sets the field up for a level (cells, predefined elements and bonuses) with nothing posted;
+// false, logged, when the level's size lies outside 1..15 x 1..12, and the field is then left empty.
 bool Init(const LuaValue& level);
 void Clear();
 
@@ -102,7 +102,8 @@ std::pair<float, float> CellToScreen(int x, int y);
 std::pair<int, int> ScreenToCell(float sx, float sy);
 
 void PostEvent(int kind, int param, int x, int y);
-// Delivers everything posted, wave after wave, until a wave posts nothing.
+// Delivers everything posted, wave after wave, until a wave posts nothing. A flush that ends in an
+// error drops what it had left; the next one runs as usual.
 void FlushEvents();
 
 // The same-coloured group of the cell, breadth first from it.

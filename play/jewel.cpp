@@ -11,6 +11,7 @@
 #include "engine/sound.h"
 #include "engine/video.h"
 #include "play/customer.h"
+#include "play/visitor_common.h"
 #include "play/visitor_host.h"
 #include "play/visitor_timer.h"
 #include "shell/color.h"
@@ -61,10 +62,6 @@ std::int32_t CurrentId() {
     return g_jewels.order[g_jewels.position];
 }
 
-void StartFx(CFX& fx, const char* name) {
-    fx.StartByName(name, kFxParamNotGiven, kFxParamNotGiven, kFxParamNotGiven, kFxParamNotGiven);
-}
-
 // The device's entry of "jewels" exists with a price and its pictures.
 bool DeviceExists(std::int32_t id) {
     if (id < 0) return false;
@@ -104,10 +101,6 @@ void ShowDevice(std::int32_t id) {
     g_jewels.spark = {spark.Index(1).ToFloat(), spark.Index(2).ToFloat()};
     g_jewels.small = CreateSpriteObject(device.Field("s_image").ToString());
     SetText(g_jewels.nameText.get(), DeviceName(id));
-}
-
-void DrawOwn(TSprite* sprite) {
-    if (sprite) sprite->Draw(kOwn, kOwn, 0.0f, 1.0f, 1.0f);
 }
 
 void DrawUnderFx(TSprite* sprite, const CFX& fx) {
@@ -155,26 +148,16 @@ void DrawParticles(TVisitorParticles* system, const CFX& at) {
     if (system) system->DrawAt(at.GetX(), at.GetY());
 }
 
-bool Reject(TBinaryReader& in, const char* why, int value) {
-    LOG_Print(LOG_ERROR, kTag, "Jewel_Read", "saved device offer rejected: %s (%d)", why, value);
-    in.Fail();
-    return false;
-}
-
-// The file ended (or failed) inside the saved device offer.
-bool CutShort() {
-    LOG_Print(LOG_ERROR, kTag, "Jewel_Read", "saved device offer rejected: cut short");
-    return false;
-}
+constexpr SaveCheck kCheck(kTag, "Jewel_Read", "device offer");
 
 }  // namespace
 
 void Jewel_Init() {
     int step = g_gameLua.GetGlobal("jewels").Field("price_step").ToInt();
-    if (step < 1) {
+    if (step < 1 || step > kMaxDevicePrice) {
         // The price is rounded to whole steps: a step of 0 would divide by zero.
-        LOG_Print(LOG_ERROR, kTag, "Jewel_Init", "price_step %d, 1 used", step);
-        step = 1;
+        LOG_Print(LOG_ERROR, kTag, "Jewel_Init", "price_step %d kept to 1..%d", step, kMaxDevicePrice);
+        step = std::clamp(step, 1, kMaxDevicePrice);
     }
     g_jewels.step = step;
     g_jewels.light1 = CreateSpriteObject("item_light_1");
@@ -237,7 +220,12 @@ void Jewel_Next() {
         g_jewels.state = JewelState::None;
         return;
     }
-    g_jewels.price = g_gameLua.GetGlobal("jewels").Index(id).Field("price").ToInt();
+    int price = g_gameLua.GetGlobal("jewels").Index(id).Field("price").ToInt();
+    if (price < 0 || price > kMaxDevicePrice) {
+        LOG_Print(LOG_ERROR, kTag, "Jewel_Next", "device %d: price %d kept to 0..%d", id, price, kMaxDevicePrice);
+        price = std::clamp(price, 0, kMaxDevicePrice);
+    }
+    g_jewels.price = price;
     ShowDevice(id);
     g_jewels.state = JewelState::Appear;
 }
@@ -273,7 +261,15 @@ int Jewel_GetPrice() {
 
 int Jewel_GetFullPrice() { return static_cast<int>(static_cast<float>(g_jewels.price) * g_jewels.factor); }
 
-void Jewel_SetPriceFactor(float factor) { g_jewels.factor = factor; }
+void Jewel_SetPriceFactor(float factor) {
+    // Kept to what a saved game may hold, and to prices that fit an int.
+    if (!std::isfinite(factor) || factor < 0.0f || factor > kMaxPriceFactor) {
+        LOG_Print(LOG_ERROR, kTag, "Jewel_SetPriceFactor", "price factor %g kept to 0..%g", static_cast<double>(factor),
+                  static_cast<double>(kMaxPriceFactor));
+        factor = std::isfinite(factor) ? std::clamp(factor, 0.0f, kMaxPriceFactor) : 1.0f;
+    }
+    g_jewels.factor = factor;
+}
 
 void Jewel_UpdatePrice() {
     if (g_jewels.state == JewelState::Shown) SetText(g_jewels.priceText.get(), std::to_string(Jewel_GetPrice()));
@@ -358,6 +354,20 @@ void Jewel_UpdateCreated() {
     }
 }
 
+void Jewel_EndFlight() {
+    if (g_jewels.state != JewelState::Made) return;
+    // Before the second stage nothing has reached the customer or the panel.
+    bool secondStage = g_jewels.flightStep == 2;
+    if (!(secondStage && g_jewels.deviceArrived)) Customer_Served();
+    if (!(secondStage && g_jewels.priceArrived)) VisitorHost().AddLevelScore(Jewel_GetPrice());
+    g_jewels.big.reset();
+    g_jewels.deviceArrived = g_jewels.priceArrived = false;
+    g_jewels.train.reset();
+    g_jewels.secondTrain.reset();
+    g_jewels.state = JewelState::None;
+    g_jewels.flightStep = 0;
+}
+
 JewelState Jewel_GetState() { return g_jewels.state; }
 bool Jewel_IsFlying() { return g_jewels.state == JewelState::Made; }
 const std::vector<std::int32_t>& Jewel_GetOrder() { return g_jewels.order; }
@@ -391,25 +401,25 @@ bool Jewel_Read(TBinaryReader& in, JewelSave& save) {
     Transfer(in, save.step);
     std::int32_t count = 0;
     Transfer(in, count);
-    if (in.Failed()) return CutShort();
-    if (save.price < 0) return Reject(in, "price", save.price);
-    if (!std::isfinite(save.factor) || save.factor < 0.0f) return Reject(in, "price factor", static_cast<int>(save.factor));
-    if (save.step < 1) return Reject(in, "price step", save.step);
-    if (count != g_jewels.visitors + 1) return Reject(in, "device count for the level", count);
+    if (in.Failed()) return kCheck.CutShort();
+    if (!kCheck.Within(in, "price", save.price, 0, kMaxDevicePrice) ||
+        !kCheck.FloatWithin(in, "price factor", save.factor, 0.0f, kMaxPriceFactor) ||
+        !kCheck.Within(in, "price step", save.step, 1, kMaxDevicePrice))
+        return false;
+    if (count != g_jewels.visitors + 1) return kCheck.Reject(in, "device count for the level", count);
     save.order.clear();
     for (int i = 0; i < count; ++i) {
         std::int32_t id = 0;
         Transfer(in, id);
-        if (in.Failed()) return CutShort();
+        if (in.Failed()) return kCheck.CutShort();
         // Beyond the placeholder, kNoDevice stands for a visitor of a player who owns none.
         bool known = id == kNoDevice || (i > 0 && DeviceExists(id));
-        if (!known) return Reject(in, "unknown device id", id);
+        if (!known) return kCheck.Reject(in, "unknown device id", id);
         save.order.push_back(id);
     }
     Transfer(in, save.position);
-    if (in.Failed()) return CutShort();
-    if (save.position < 1 || save.position >= count) return Reject(in, "position", save.position);
-    return true;
+    if (in.Failed()) return kCheck.CutShort();
+    return kCheck.Within(in, "position", save.position, 1, count - 1);
 }
 
 void Jewel_Apply(const JewelSave& save) {
@@ -427,9 +437,3 @@ void Jewel_Apply(const JewelSave& save) {
     g_jewels.state = CurrentId() == kNoDevice ? JewelState::None : JewelState::Shown;
 }
 
-bool Jewel_Load(TBinaryReader& in) {
-    JewelSave save;
-    if (!Jewel_Read(in, save)) return false;
-    Jewel_Apply(save);
-    return true;
-}

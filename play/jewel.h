@@ -16,8 +16,12 @@ class TBinaryWriter;
 enum class JewelState : int { None = 0, Appear = 1, Shown = 2, Made = 3, Disappear = 4 };
 
 constexpr std::int32_t kNoDevice = -1;  // the placeholder, and a visitor's id when the player owns none
+// The bounds of a device's price, its price step and a bonus customer's price factor: the data
+// is kept to them and a saved game is checked against them, and their product fits an int.
+constexpr std::int32_t kMaxDevicePrice = 100000;
+constexpr float kMaxPriceFactor = 10.0f;
 
-// Reads the price step and loads the shelf's sprites and texts.
+// Reads the price step (kept to 1..kMaxDevicePrice) and loads the shelf's sprites and texts.
 void Jewel_Init();
 void Jewel_Release();
 // The device order for n visitors from the profile's owned and new devices.
@@ -31,6 +35,8 @@ void Jewel_Disappear();
 int Jewel_GetPrice();
 // price x factor, truncated.
 int Jewel_GetFullPrice();
+// A factor that is no number, below 0 or above kMaxPriceFactor is logged and kept to the bounds
+// (1.0 for no number).
 void Jewel_SetPriceFactor(float factor);
 // Once per play frame: the shelf's price text.
 void Jewel_UpdatePrice();
@@ -38,6 +44,9 @@ void Jewel_UpdatePrice();
 void Jewel_Update();
 // Once per drawn frame after the level's particles: the made device's flight.
 void Jewel_UpdateCreated();
+// Ends a flight that is still on its way: the customer is served and the price paid where they
+// were not yet.
+void Jewel_EndFlight();
 
 JewelState Jewel_GetState();
 // The device has been made and its flight has not ended.
@@ -58,10 +67,9 @@ struct JewelSave {
     std::int32_t position = 0;
 };
 void Jewel_Save(TBinaryWriter& out);
-// Reads and checks the fields: a price step of at least 1, a usable factor and price, the
-// placeholder first, devices of the data, the position on one of them. False, with the reader
-// marked failed and a log line, otherwise.
+// Reads and checks the fields: a price and price step within their bounds, a factor that is a
+// number in 0..kMaxPriceFactor, the placeholder first, devices of the data, the position on one
+// of them. False, with the reader marked failed and a log line, otherwise.
 bool Jewel_Read(TBinaryReader& in, JewelSave& save);
 // The device at the position stands on the shelf.
 void Jewel_Apply(const JewelSave& save);
-bool Jewel_Load(TBinaryReader& in);

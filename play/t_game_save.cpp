@@ -1,7 +1,9 @@
 // Level play's saved game: the record of a level in progress (marker 0), written while a visitor's
 // task is active and laid over a freshly loaded level when the game is resumed, and the two
 // debugging keys (F5 writes "tsave", F8 reloads level play from the saved game). A record is read
-// whole and checked before any of it is applied; a file that fails is set aside, never deleted.
+// whole and every field checked against what the game can reach before any of it is applied; a
+// file that fails is set aside, never deleted. So is a bonus level's record (marker 1) until the
+// game has a bonus level to resume it in.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "play/collected_bonus_manager.h"
 #include "play/t_game.h"
 #include "play/tasks.h"
+#include "play/visitor_common.h"
 #include "play/visitor_save.h"
 #include "shell/gui_controls.h"
 #include "shell/modul_manager.h"
@@ -25,13 +28,20 @@ namespace {
 constexpr const char* kTag = "T_GAME";
 constexpr std::int32_t kLevelMarker = 0;
 constexpr std::int32_t kBonusLevelMarker = 1;
-constexpr int kBonusLevelResume = 1;  // the bonus level's Create parameter: read the saved game
 constexpr const char* kDebugSaveName = "tsave";
 constexpr const char* kSetAsideSuffix = ".bad";
 // The most a served visitor adds to the satisfaction sum; a failed one adds less.
 constexpr int kMaxVisitorSatisfaction = 5;
 // Gems never go past kMaxCoins; potions are held to the same bound.
 constexpr std::int32_t kMaxPotions = 999;
+// Far above what a level brings (its target is some thousands), and far enough below the int's
+// end that what a level adds to it can't run over.
+constexpr std::int32_t kMaxMana = 100'000'000;
+// Bonuses fired since the last collecting click, and collecting clicks in a row: a few hundred in
+// a long level; the bound only keeps the counters' sums inside an int.
+constexpr std::int32_t kMaxTurnCount = 1'000'000;
+
+constexpr SaveCheck kCheck(kTag, "Load", "level");
 
 // The level's own fields of the record, after the modules' parts.
 struct LevelFields {
@@ -46,12 +56,6 @@ struct LevelFields {
     std::int32_t potions[kPotionKinds] = {};
 };
 
-bool Reject(TBinaryReader& in, const char* why, int value) {
-    LOG_Print(LOG_ERROR, kTag, "Load", "saved level rejected: %s (%d)", why, value);
-    in.Fail();
-    return false;
-}
-
 // `visitor` is the saved position in the task list: the visitors before it have been decided.
 bool ReadLevelFields(TBinaryReader& in, LevelFields& f, int visitor) {
     Transfer(in, f.potionUsed);
@@ -63,22 +67,17 @@ bool ReadLevelFields(TBinaryReader& in, LevelFields& f, int visitor) {
     Transfer(in, f.target);
     Transfer(in, f.coins);
     for (std::int32_t& n : f.potions) Transfer(in, n);
-    if (in.Failed()) {
-        LOG_Print(LOG_ERROR, kTag, "Load", "saved level rejected: cut short");
-        return false;
-    }
-    if (f.potionUsed > 1) return Reject(in, "potion-used flag", f.potionUsed);
-    if (f.collectedBonusUsed > 1) return Reject(in, "collected-bonus-used flag", f.collectedBonusUsed);
-    if (f.bonusesInTurn < 0) return Reject(in, "bonuses in the turn", f.bonusesInTurn);
-    if (f.clickStreak < 0) return Reject(in, "click streak", f.clickStreak);
-    if (f.satisfaction < 0 || f.satisfaction > kMaxVisitorSatisfaction * (visitor - 1))
-        return Reject(in, "satisfaction for the visitors so far", f.satisfaction);
-    if (f.mana < 0) return Reject(in, "mana", f.mana);
-    if (f.target < 0) return Reject(in, "target", f.target);
-    if (f.coins < 0 || f.coins > kMaxCoins) return Reject(in, "gems", f.coins);
-    for (std::int32_t n : f.potions)
-        if (n < 0 || n > kMaxPotions) return Reject(in, "potions", n);
-    return true;
+    if (in.Failed()) return kCheck.CutShort();
+    bool usable = kCheck.Within(in, "potion-used flag", f.potionUsed, 0, 1) &&
+                  kCheck.Within(in, "collected-bonus-used flag", f.collectedBonusUsed, 0, 1) &&
+                  kCheck.Within(in, "bonuses in the turn", f.bonusesInTurn, 0, kMaxTurnCount) &&
+                  kCheck.Within(in, "click streak", f.clickStreak, 0, kMaxTurnCount) &&
+                  kCheck.Within(in, "satisfaction for the visitors so far", f.satisfaction, 0,
+                                static_cast<long long>(kMaxVisitorSatisfaction) * (visitor - 1)) &&
+                  kCheck.Within(in, "mana", f.mana, 0, kMaxMana) && kCheck.Within(in, "target", f.target, 0, kMaxMana) &&
+                  kCheck.Within(in, "gems", f.coins, 0, kMaxCoins);
+    for (std::int32_t n : f.potions) usable = usable && kCheck.Within(in, "potions", n, 0, kMaxPotions);
+    return usable;
 }
 
 // A file that can't be used is kept for a look beside the name the game reads, replacing an
@@ -120,21 +119,23 @@ SaveLoad T_Game::Load(TBinaryReader& in) {
         return SaveLoad::Rejected;
     }
     if (marker == kBonusLevelMarker) {
-        Request(ModulRequest::Create, kScreenBonusGame, kBonusLevelResume);
-        Request(ModulRequest::Change, kScreenBonusGame, 0);
-        return SaveLoad::BonusLevel;
+        // The bonus level is not part of the game yet: its record can only be kept for later.
+        LOG_Print(LOG_ERROR, kTag, "Load", "saved game of a bonus level: no bonus level to resume it in");
+        in.Fail();
+        state_ = GameState::LevelStart;
+        return SaveLoad::Rejected;
     }
 
     VisitorSave visitors;
     CollectedBonusSave bonus;
     LevelFields fields;
-    bool whole = marker == kLevelMarker || Reject(in, "marker", marker);
+    bool whole = marker == kLevelMarker || kCheck.Reject(in, "marker", marker);
     whole = whole && VisitorSave_Read(in, visitors) && CollectedBonusManager::Read(in, bonus) &&
             ReadLevelFields(in, fields, visitors.tasks.current);
     if (whole) {
         // A record followed by more is not one this game wrote.
         std::uint8_t extra = 0;
-        if (in.Read(&extra, 1)) whole = Reject(in, "bytes after the record", extra);
+        if (in.Read(&extra, 1)) whole = kCheck.Reject(in, "bytes after the record", extra);
     }
     if (!whole) {
         state_ = GameState::LevelStart;
@@ -214,7 +215,6 @@ void T_Game::ReloadSavedGame() {
     m_ptr->LoadLevel();
     SaveLoad result = m_ptr->Load(*in);
     in.reset();
-    // The bonus level has been made current: level play stays behind it, as on a resume.
-    if (result != SaveLoad::BonusLevel) Request(ModulRequest::Change, kScreenGame, 0);
+    Request(ModulRequest::Change, kScreenGame, 0);
     if (result == SaveLoad::Rejected) SetAside(path);
 }

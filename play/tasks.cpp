@@ -10,9 +10,11 @@
 #include "engine/timing.h"
 #include "play/customer.h"
 #include "play/jewel.h"
+#include "play/visitor_common.h"
 #include "play/visitor_host.h"
 #include "play/visitor_timer.h"
 #include "shell/color.h"
+#include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/orb_act.h"
 #include "shell/profile.h"
@@ -32,6 +34,10 @@ constexpr int kHighlightAlpha = 150;
 constexpr int kMouseDevice = 3;
 constexpr int kLeftButton = 4;
 constexpr int kWakeUpFirstRepeatMs = 100;
+// A served visitor's successor waits for the made device's flight at most this long, as the
+// level's scripts wait on an effect: a flight that never ends (a frame not drawn) can't hold the
+// level forever.
+constexpr int kFlightWaitFrames = 1800;
 
 struct Display {
     bool ready = false;
@@ -64,12 +70,9 @@ struct TaskManager {
     int appearPause = 0;
     int failPause = 0;
     int completePause = 0;
+    int flightWait = 0;  // frames the complete phase has waited for the device's flight
     Display display;
 } g_tasks;
-
-std::string Numbered(const std::string& prefix, int n) { return prefix + std::to_string(n); }
-
-int GameInt(const char* key) { return g_gameLua.GetGlobal("game").Field(key).ToInt(); }
 
 // "tasks".key[index] as a point.
 TPointF TasksPoint(const char* key, int index) {
@@ -273,13 +276,18 @@ void Tasks_UpdateComplete() {
     default:
         // The next visitor replaces the device and the customer: it waits for the made device to
         // reach its customer and its price the panel, so neither the gift nor the payment is lost.
-        if (CountDown(g_tasks.completePause) && !Jewel_IsFlying()) {
-            TProfile* profile = Profiles_GetActive();
-            profile->devices_sold += 1;
-            if (Timer_GetMoodIndex() == 0) profile->happy_customers += 1;
-            g_tasks.completeStep = 0;
-            Tasks_NextVisitor();
+        if (!CountDown(g_tasks.completePause)) break;
+        if (Jewel_IsFlying()) {
+            if (++g_tasks.flightWait < kFlightWaitFrames) break;
+            LOG_Print(LOG_WARNING, kTag, "Tasks_UpdateComplete",
+                      "the made device's flight did not end; it is landed and the next visitor comes");
+            Jewel_EndFlight();
         }
+        g_tasks.flightWait = 0;
+        Profiles_GetActive()->devices_sold += 1;
+        if (Timer_GetMoodIndex() == 0) Profiles_GetActive()->happy_customers += 1;
+        g_tasks.completeStep = 0;
+        Tasks_NextVisitor();
         break;
     }
 }
@@ -405,19 +413,7 @@ void LaunchFilledSlot(int slot) {
     host.AddParticles("device_element_add", static_cast<int>(where.x), static_cast<int>(where.y));
 }
 
-// --- Save checks ---
-
-bool Reject(TBinaryReader& in, const char* why, int value) {
-    LOG_Print(LOG_ERROR, kTag, "Tasks_Read", "saved tasks rejected: %s (%d)", why, value);
-    in.Fail();
-    return false;
-}
-
-// The file ended (or failed) inside the saved tasks.
-bool CutShort() {
-    LOG_Print(LOG_ERROR, kTag, "Tasks_Read", "saved tasks rejected: cut short");
-    return false;
-}
+constexpr SaveCheck kCheck(kTag, "Tasks_Read", "tasks");
 
 }  // namespace
 
@@ -448,6 +444,12 @@ void Tasks_LoadLevel(const LuaValue& level) {
         LuaValue entry = tasks.Index(i);
         VisitorTask task;
         task.time = entry.Field("time").ToInt();
+        // What a saved game may hold is what a level can give: both keep to the same bounds.
+        if (task.time < 0 || task.time > kMaxPatienceMs) {
+            LOG_Print(LOG_ERROR, kTag, "Tasks_LoadLevel", "visitor %d: patience %d ms kept to 0..%d", i, task.time,
+                      kMaxPatienceMs);
+            task.time = std::clamp(task.time, 0, kMaxPatienceMs);
+        }
         int m = entry.Length();
         for (int j = 1; j <= m; ++j) {
             LuaValue pair = entry.Index(j);
@@ -464,6 +466,11 @@ void Tasks_LoadLevel(const LuaValue& level) {
                           s.kind);
                 continue;
             }
+            if (s.needed < 0 || s.needed > kMaxNeeded) {
+                LOG_Print(LOG_ERROR, kTag, "Tasks_LoadLevel", "visitor %d: %d of kind %d kept to 0..%d", i, s.needed,
+                          s.kind, kMaxNeeded);
+                s.needed = std::clamp(s.needed, 0, kMaxNeeded);
+            }
             task.subtasks.push_back(s);
         }
         g_tasks.list.push_back(std::move(task));
@@ -475,6 +482,7 @@ void Tasks_LoadLevel(const LuaValue& level) {
     Jewel_SetupLevel(n);
     Customer_SetupSequence(n);
     g_tasks.startStep = g_tasks.appearStep = g_tasks.failStep = g_tasks.completeStep = 0;
+    g_tasks.flightWait = 0;
     Tasks_BuildSubtaskSprites();
     g_tasks.display.collectedSprites.clear();
 }
@@ -570,38 +578,38 @@ void Tasks_Save(TBinaryWriter& out) {
 bool Tasks_Read(TBinaryReader& in, TasksSave& save) {
     std::int32_t count = 0;
     Transfer(in, count);
-    if (in.Failed()) return CutShort();
+    if (in.Failed()) return kCheck.CutShort();
     // The level was loaded before its save is read: the save must be of a level of that size.
     int expected = static_cast<int>(g_tasks.list.size());
-    if (count != expected) return Reject(in, "task count differs from the level's", count);
+    if (count != expected) return kCheck.Reject(in, "task count differs from the level's", count);
     save.list.clear();
     for (int i = 0; i < count; ++i) {
         VisitorTask task;
         std::int32_t m = 0;
         Transfer(in, m);
-        if (in.Failed()) return CutShort();
-        if (m < 0 || m > kMaxSubtasks || (i == 0 && m != 0)) return Reject(in, "subtask count", m);
+        if (in.Failed()) return kCheck.CutShort();
+        if (!kCheck.Within(in, "subtask count", m, 0, i == 0 ? 0 : kMaxSubtasks)) return false;
         for (int j = 0; j < m; ++j) {
             SubTask s;
             Transfer(in, s.kind);
             Transfer(in, s.needed);
             Transfer(in, s.collected);
-            if (in.Failed()) return CutShort();
-            if (!KnownColour(ElementColour(s.kind))) return Reject(in, "unknown element kind", s.kind);
-            if (s.needed < 0) return Reject(in, "needed count", s.needed);
-            if (s.collected < 0 || s.collected > s.needed) return Reject(in, "collected count", s.collected);
+            if (in.Failed()) return kCheck.CutShort();
+            if (!KnownColour(ElementColour(s.kind))) return kCheck.Reject(in, "unknown element kind", s.kind);
+            if (!kCheck.Within(in, "needed count", s.needed, 0, kMaxNeeded) ||
+                !kCheck.Within(in, "collected count", s.collected, 0, s.needed))
+                return false;
             task.subtasks.push_back(s);
         }
         Transfer(in, task.time);
-        if (in.Failed()) return CutShort();
-        if (task.time < 0) return Reject(in, "patience time", task.time);
+        if (in.Failed()) return kCheck.CutShort();
+        if (!kCheck.Within(in, "patience time", task.time, 0, kMaxPatienceMs)) return false;
         save.list.push_back(std::move(task));
     }
     Transfer(in, save.current);
-    if (in.Failed()) return CutShort();
+    if (in.Failed()) return kCheck.CutShort();
     // Saved only while a visitor's task is active, so always on a visitor.
-    if (save.current < 1 || save.current >= count) return Reject(in, "position", save.current);
-    return true;
+    return kCheck.Within(in, "position", save.current, 1, count - 1);
 }
 
 void Tasks_Apply(const TasksSave& save) {
@@ -611,14 +619,9 @@ void Tasks_Apply(const TasksSave& save) {
     g_tasks.display.collectedSprites.clear();
     FollowCurrentVisitor();
     g_tasks.startStep = g_tasks.appearStep = g_tasks.failStep = g_tasks.completeStep = 0;
+    g_tasks.flightWait = 0;
     g_tasks.phase = TaskPhase::Active;
     g_tasks.lastPhase = TaskPhase::Active;
     g_tasks.active = true;
 }
 
-bool Tasks_Load(TBinaryReader& in) {
-    TasksSave save;
-    if (!Tasks_Read(in, save)) return false;
-    Tasks_Apply(save);
-    return true;
-}

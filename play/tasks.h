@@ -17,6 +17,7 @@ class TBinaryReader;
 class TBinaryWriter;
 
 constexpr int kMaxSubtasks = 10;  // one slot and one add effect per subtask
+constexpr int kMaxNeeded = 999;   // elements of one kind a visitor may want
 
 enum class TaskPhase : int { StartPause = 0, Appear = 1, Active = 2, Fail = 3, Complete = 4 };
 
@@ -38,7 +39,9 @@ void Tasks_InitDisplay();
 void Tasks_ReleaseDisplay();
 
 // The level's "tasks": entry i has "time" and {kind, count} pairs. Also sets up the level's
-// device order and customer sequence for its visitors.
+// device order and customer sequence for its visitors. A patience beyond kMaxPatienceMs or a count
+// beyond kMaxNeeded is logged and kept to its bound, so a saved game holds only what the checks of
+// its reading accept.
 void Tasks_LoadLevel(const LuaValue& level);
 
 // Once per play frame, after the timer and before the customer.
@@ -69,10 +72,9 @@ struct TasksSave {
 };
 void Tasks_Save(TBinaryWriter& out);
 // Reads the fields and checks them against the loaded level: as many tasks as it has, at most
-// 10 subtasks each, kinds with a colour, counts in range, the position on a visitor. False, with
-// the reader marked failed and a log line, when they can't be used.
+// 10 subtasks each, kinds with a colour, counts in 0..kMaxNeeded and collected ones up to them,
+// patience in 0..kMaxPatienceMs, the position on a visitor. False, with the reader marked failed
+// and a log line, when they can't be used.
 bool Tasks_Read(TBinaryReader& in, TasksSave& save);
 // The visitor at the position resumes in its active phase.
 void Tasks_Apply(const TasksSave& save);
-// Read and, only when the fields pass, apply.
-bool Tasks_Load(TBinaryReader& in);

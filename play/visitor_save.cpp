@@ -1,5 +1,7 @@
 #include "play/visitor_save.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "shell/streams.h"
 
@@ -20,6 +22,14 @@ bool VisitorSave_Read(TBinaryReader& in, VisitorSave& save) {
         LOG_Print(LOG_ERROR, "TASKS", "VisitorSave_Read",
                   "saved visitors rejected: positions differ (tasks %d, customers %d, devices %d)", visitor,
                   save.customer.position, save.jewel.position);
+        in.Fail();
+        return false;
+    }
+    // The timer took the current visitor's patience when the visitor came.
+    int patience = std::clamp(save.tasks.list[static_cast<size_t>(visitor)].time, 1, kMaxPatienceMs);
+    if (save.timer.max != patience) {
+        LOG_Print(LOG_ERROR, "TASKS", "VisitorSave_Read", "saved visitors rejected: timer maximum %d, patience %d",
+                  save.timer.max, patience);
         in.Fail();
         return false;
     }

@@ -1,8 +1,8 @@
 // The visitor modules' part of the saved game, in the file's order: the patience timer, the task
 // list and position, the customer sequence and position, the device offer. A level's save is
-// taken whole or not at all: Read fills a VisitorSave and checks every part and that the three
-// positions agree, and only a save that passed is applied, after the rest of the file has read
-// whole too.
+// taken whole or not at all: Read fills a VisitorSave and checks every part, that the three
+// positions agree and that the timer holds the current visitor's patience, and only a save that
+// passed is applied, after the rest of the file has read whole too.
 #pragma once
 
 #include "play/customer.h"

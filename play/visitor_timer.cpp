@@ -7,6 +7,8 @@
 
 #include "engine/log.h"
 #include "engine/timing.h"
+#include "play/visitor_common.h"
+#include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/sprite_object.h"
 #include "shell/streams.h"
@@ -31,21 +33,11 @@ struct TimerState {
     bool moodWarned = false;  // a bad mood from the data was reported
 } g_timer;
 
-std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
-
-float GameFloat(const char* table, int index) {
-    return g_gameLua.GetGlobal("game").Field(table).Index(index).ToFloat();
-}
-
 void Draw(TSprite* sprite, float x, float y) {
     if (sprite) sprite->Draw(x, y, 0.0f, 1.0f, 1.0f);
 }
 
-// The file ended (or failed) inside the saved timer.
-bool CutShort() {
-    LOG_Print(LOG_ERROR, kTag, "Timer_Read", "saved timer rejected: cut short");
-    return false;
-}
+constexpr SaveCheck kCheck(kTag, "Timer_Read", "timer");
 
 }  // namespace
 
@@ -62,7 +54,7 @@ float Timer_GetFraction() {
 void Timer_SetPaused(bool paused) { g_timer.paused = paused; }
 
 void Timer_SetMax(int n) {
-    g_timer.max = std::max(n, 1);
+    g_timer.max = std::clamp(n, 1, kMaxPatienceMs);
     g_timer.left = std::min(g_timer.left, g_timer.max);
     g_timer.shown = std::min(g_timer.shown, g_timer.max);
 }
@@ -147,21 +139,13 @@ bool Timer_Read(TBinaryReader& in, TimerSave& save) {
     Transfer(in, save.shown);
     std::uint8_t paused = 0;
     Transfer(in, paused);
-    if (in.Failed()) return CutShort();
+    if (in.Failed()) return kCheck.CutShort();
     // Written as 0 or 1: any other byte is not a timer of ours.
-    if (paused > 1) {
-        LOG_Print(LOG_ERROR, kTag, "Timer_Read", "saved timer rejected: paused byte %d", static_cast<int>(paused));
-        in.Fail();
-        return false;
-    }
+    if (!kCheck.Within(in, "paused byte", paused, 0, 1)) return false;
     save.paused = paused == 1;
-    if (save.max < 1 || save.left < 0 || save.left > save.max || save.shown < 0 || save.shown > save.max) {
-        LOG_Print(LOG_ERROR, kTag, "Timer_Read", "saved timer rejected: max %d, left %d, shown %d", save.max,
-                  save.left, save.shown);
-        in.Fail();
-        return false;
-    }
-    return true;
+    return kCheck.Within(in, "maximum", save.max, 1, kMaxPatienceMs) &&
+           kCheck.Within(in, "time left", save.left, 0, save.max) &&
+           kCheck.Within(in, "time shown", save.shown, 0, save.max);
 }
 
 void Timer_Apply(const TimerSave& save) {
@@ -182,7 +166,3 @@ void Timer_Serialize(TBinaryWriter& out) {
     Transfer(out, paused);
 }
 
-void Timer_Serialize(TBinaryReader& in) {
-    TimerSave save;
-    if (Timer_Read(in, save)) Timer_Apply(save);
-}

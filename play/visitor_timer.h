@@ -11,6 +11,9 @@ class TBinaryReader;
 class TBinaryWriter;
 
 constexpr int kTimerMoods = 5;
+// The longest patience a visitor can have. It keeps every share of the time in percent (x 100)
+// well inside an int.
+constexpr int kMaxPatienceMs = 60 * 60 * 1000;
 
 int Timer_GetMax();
 int Timer_GetLeft();
@@ -20,7 +23,7 @@ bool Timer_IsPaused();
 float Timer_GetFraction();
 
 void Timer_SetPaused(bool paused);
-// max = n but at least 1; left and shown are lowered to it where they exceed it.
+// max = n kept to 1..kMaxPatienceMs; left and shown are lowered to it where they exceed it.
 void Timer_SetMax(int n);
 // The smaller of n and max (no lower bound).
 void Timer_SetLeft(int n);
@@ -46,11 +49,10 @@ struct TimerSave {
     std::int32_t shown = 0;
     bool paused = false;
 };
-// Reads the fields and checks them (max at least 1, left and shown in 0..max, paused 0 or 1);
+// Reads the fields and checks them (max in 1..kMaxPatienceMs, left and shown in 0..max, paused 0
+// or 1);
 // false, with the reader marked failed and a log line, when they can't be used.
 bool Timer_Read(TBinaryReader& in, TimerSave& save);
 void Timer_Apply(const TimerSave& save);
 
 void Timer_Serialize(TBinaryWriter& out);
-// Applies the fields only when they read whole and pass the checks.
-void Timer_Serialize(TBinaryReader& in);

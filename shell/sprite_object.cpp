@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/timing.h"
 #include "engine/video.h"
+#include "shell/game_lookup.h"
 
 const TColor kPlaceholderColor(255, 255, 0, 0);
 
@@ -31,8 +32,6 @@ void DropRef(int sprite) {
 bool NamesCounter(const std::string& counter) { return !counter.empty() && counter != kNoAnim && counter != kNoFx; }
 
 bool NamesLine(const std::string& line) { return !line.empty() && line != kNoFx; }
-
-std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 // field order on disk is the same by construction. Fields are little-endian int32, float32 and one
 // byte per bool, with nothing added by the streams.
 //
-// A failed transfer is sticky (`Failed()`): load through `LoadWhole` (or into a temporary, applied
-// only when the reader reports no failure) so a short or inconsistent file changes nothing.
+// A failed transfer is sticky (`Failed()`): load into temporaries, applied only when the reader
+// reports no failure and nothing is left over, so a short or inconsistent file changes nothing.
 #pragma once
 
 #include <cstdint>
@@ -111,26 +111,3 @@ void Transfer(TBinaryWriter&, const T&) = delete;
 template <class T>
 void Transfer(TBinaryReader&, T&) = delete;
 
-// Loads `target` from the file at `path` with `serialise(object, reader)`: the fields are read
-// into a copy of `target`, which replaces it only when the file opened, every field was read and
-// nothing is left over. Returns whether `target` was replaced.
-template <class T, class Serialise>
-bool LoadWhole(const std::string& path, T& target, Serialise serialise) {
-    TFileReader in(path);
-    if (!in.IsOpen()) return false;
-    T loaded = target;
-    serialise(loaded, static_cast<TBinaryReader&>(in));
-    if (in.Failed() || !in.AtEnd()) return false;
-    target = std::move(loaded);
-    return true;
-}
-
-// Saves `object` with `serialise(object, writer)` to a temporary file renamed over `path` only
-// when everything was written: a failed or interrupted save leaves the previous file whole.
-template <class T, class Serialise>
-bool SaveWhole(const std::string& path, T& object, Serialise serialise) {
-    TFileWriter out(path, TFileWriter::kAtomic);
-    if (!out.IsOpen()) return false;
-    serialise(object, static_cast<TBinaryWriter&>(out));
-    return out.Commit();
-}

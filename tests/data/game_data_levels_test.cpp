@@ -1,7 +1,8 @@
 // The shipped days and everything level play asks the data for by name: every day builds a field
-// that fits the screen, refills with the colours its visitors want and plays its music; the HUD's
-// pictures, texts, buttons, effects, particle systems and sounds exist; the formulas answer whole
-// numbers; and the targets start easy and end out of reach without combos and bonuses.
+// that fits the screen, refills with the colours of its design, never fewer than the day before,
+// has visitors who want no other, and plays its music; the HUD's pictures, texts, buttons,
+// effects, particle systems and sounds exist; the formulas answer whole numbers; and the targets
+// start easy and end out of reach without combos and bonuses.
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -71,27 +72,45 @@ TEST_F(LevelDataTest, EveryDayBuildsAFieldThatFitsBetweenTheBars) {
         }
 }
 
-TEST_F(LevelDataTest, EveryVisitorsRefillOffersEveryColourTheDaysVisitorsWant) {
-    for (int day = 1; day <= kDays; ++day) {
-        SCOPED_TRACE(N("day ", day));
-        LoadDay(day, 0);
-        LuaValue level = g_gameLua.GetGlobal("level").Index(day);
-        LuaValue tasks = level.Field("tasks");
-        std::set<int> wanted;
-        for (int t = 1, n = tasks.Length(); t <= n; ++t)
-            for (int k = 1, m = tasks.Index(t).Length(); k <= m; ++k) wanted.insert(tasks.Index(t).Index(k).Index(1).ToInt());
-        LuaValue elements = level.Field("element_respawner");
-        LuaValue bonuses = level.Field("bonus_respawner");
-        ASSERT_GE(elements.Length(), tasks.Length());
-        ASSERT_GE(bonuses.Length(), tasks.Length());
-        for (int v = 1, n = tasks.Length(); v <= n; ++v) {
-            std::set<int> offered;
-            LuaValue set = elements.Index(v);
-            for (int i = 1, m = set.Length(); i <= m; ++i) {
-                LuaValue item = set.Index(i).Field("item");
-                if (item.Field("type").ToInt() == 0) offered.insert(item.Index(1).ToInt());
+// The game's promise: four colours at first, five from day 4, all six from day 9; each step of
+// difficulty brings them two days earlier.
+int DesignedColours(int day, int difficulty) {
+    int step = day + 2 * difficulty;
+    return step >= 9 ? 6 : step >= 4 ? 5 : 4;
+}
+
+TEST_F(LevelDataTest, EveryDayOffersItsDesignedColoursAndItsVisitorsWantNoOther) {
+    for (int difficulty = 0; difficulty <= 2; ++difficulty) {
+        int previous = 0;
+        for (int day = 1; day <= kDays; ++day) {
+            SCOPED_TRACE(N("day ", day, N(" difficulty ", difficulty)));
+            LoadDay(day, difficulty);
+            LuaValue level = g_gameLua.GetGlobal("level").Index(day);
+            LuaValue tasks = level.Field("tasks");
+            LuaValue elements = level.Field("element_respawner");
+            ASSERT_GE(elements.Length(), tasks.Length());
+            ASSERT_GE(level.Field("bonus_respawner").Length(), tasks.Length());
+            std::set<int> designed;
+            for (int kind = 0; kind < DesignedColours(day, difficulty); ++kind) designed.insert(kind);
+            // Every visitor's refill, the spares for a longer list of visitors too.
+            std::set<int> dayColours;
+            for (int v = 1, n = elements.Length(); v <= n; ++v) {
+                std::set<int> offered;
+                LuaValue set = elements.Index(v);
+                for (int i = 1, m = set.Length(); i <= m; ++i) {
+                    LuaValue item = set.Index(i).Field("item");
+                    if (item.Field("type").ToInt() == 0) offered.insert(item.Index(1).ToInt());
+                }
+                EXPECT_EQ(offered, designed) << "refill of visitor " << v;
+                dayColours.insert(offered.begin(), offered.end());
             }
-            for (int kind : wanted) EXPECT_TRUE(offered.count(kind)) << "visitor " << v << " kind " << kind;
+            for (int t = 1, n = tasks.Length(); t <= n; ++t)
+                for (int k = 1, m = tasks.Index(t).Length(); k <= m; ++k) {
+                    int kind = tasks.Index(t).Index(k).Index(1).ToInt();
+                    EXPECT_TRUE(designed.count(kind)) << "visitor " << t << " wants kind " << kind;
+                }
+            EXPECT_GE(static_cast<int>(dayColours.size()), previous) << "fewer colours than the day before";
+            previous = static_cast<int>(dayColours.size());
         }
     }
 }

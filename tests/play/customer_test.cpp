@@ -235,8 +235,10 @@ TEST_F(CustomerTest, ASavedCustomerWaitsAgainWithANewPower) {
     Customer_SetupSequence(3);
     g_powers.made.clear();
     MemoryReader in(bytes);
-    ASSERT_TRUE(Customer_Load(in));
+    CustomerSave save;
+    ASSERT_TRUE(Customer_Read(in, save));
     EXPECT_TRUE(in.AtEnd());
+    Customer_Apply(save);
     EXPECT_EQ(Customer_GetSequence(), sequence);
     EXPECT_EQ(Customer_GetPosition(), 1);
     EXPECT_EQ(Customer_GetState(), CustomerState::Waiting);
@@ -269,7 +271,9 @@ TEST_F(CustomerTest, ACorruptSaveIsRejectedWhole) {
         for (std::int32_t v : c.fields) fields.Int(v);
         MemoryReader in = fields.Reader();
         visitortest::LogLines().clear();
-        EXPECT_FALSE(Customer_Load(in)) << c.what;
+        CustomerSave save;
+        EXPECT_FALSE(Customer_Read(in, save)) << c.what;
+        EXPECT_TRUE(in.Failed()) << c.what;
         EXPECT_TRUE(Logged("saved customers rejected")) << c.what;
         EXPECT_EQ(Customer_GetSequence(), sequence) << c.what;
         EXPECT_EQ(Customer_GetPosition(), 1) << c.what;
@@ -278,7 +282,8 @@ TEST_F(CustomerTest, ACorruptSaveIsRejectedWhole) {
     Fields good;
     for (std::int32_t v : {4, -1, 104, 1, 2, 2}) good.Int(v);
     MemoryReader in = good.Reader();
-    EXPECT_TRUE(Customer_Load(in));
+    CustomerSave save;
+    EXPECT_TRUE(Customer_Read(in, save));
 }
 
 }  // namespace

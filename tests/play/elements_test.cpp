@@ -164,12 +164,20 @@ TEST_F(ElementsTest, TheBonusAnswersFirstAndMayHoldTheElement) {
 
 TEST_F(ElementsTest, AnotherColoursDestroyerStillFiresTheBonus) {
     Make(kElementBasic, 2, 0);
-    GameField::CellAt(kX, kY).SetBonus(Bomb(0), kX, kY);
+    // The bonus blasts the next cell only, so the element's own answer shows beside the blast.
+    GameField::CellAt(kX, kY).SetBonus(std::make_unique<TestBonus>(true, 1000,
+                                                                   [](TestBonus& self, int kind, int) {
+                                                                       if (kind == FieldEvent::ColourDestroyed)
+                                                                           GameField::PostEvent(FieldEvent::BombBlast, 0,
+                                                                                                self.GetX() + 1,
+                                                                                                self.GetY());
+                                                                       return true;
+                                                                   }),
+                                       kX, kY);
+    GameField::CellAt(kX + 1, kY).PutElement(ElementFactory::Create(kElementBasic, 4, 0), kX + 1, kY);
     GameField::CellAt(kX, kY).OnEvent(FieldEvent::ColourDestroyed, 3);
     EXPECT_FALSE(GameField::CellAt(kX, kY).IsEmpty()) << "another colour: the element stays";
-    // The bomb did fire: its blast reaches the element.
-    GameField::FlushEvents();
-    EXPECT_TRUE(GameField::CellAt(kX, kY).IsEmpty());
+    EXPECT_TRUE(GameField::CellAt(kX + 1, kY).IsEmpty()) << "the bonus did fire";
 }
 
 TEST_F(ElementsTest, BonusFollowsItsElementAndAgesWithIt) {

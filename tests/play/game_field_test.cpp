@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <random>
+#include <stdexcept>
 
 #include "engine/sound.h"
 #include "engine/timing.h"
@@ -239,6 +240,63 @@ TEST_F(GameFieldTest, AFlushCalledFromInsideAFlushLeavesTheEventsToIt) {
     ASSERT_EQ(g_deliveries.size(), 2u);
     EXPECT_EQ(g_deliveries[1], (Delivery{second, FieldEvent::Destroyed, 0, 1, 0}));
     EXPECT_EQ(ElementsOnField(), 0);
+}
+
+TEST_F(GameFieldTest, AFlushThatThrowsDropsItsChainAndTheNextFlushStillRuns) {
+    Field(3, 1);
+    Put(0, 0, Basic(1));
+    GameField::CellAt(0, 0).SetBonus(std::make_unique<TestBonus>(true, 1000,
+                                                                 [](TestBonus&, int, int) -> bool {
+                                                                     GameField::PostEvent(FieldEvent::Destroyed, 0, 1, 0);
+                                                                     throw std::runtime_error("broken bonus");
+                                                                 }),
+                                     0, 0);
+    Put(1, 0, Basic(2));
+    Put(2, 0, Basic(3));
+    int middle = At(1, 0)->id, last = At(2, 0)->id;
+    GameField::PostEvent(FieldEvent::Collected, 1, 0, 0);
+    EXPECT_THROW(GameField::FlushEvents(), std::runtime_error);
+
+    g_deliveries.clear();
+    GameField::PostEvent(FieldEvent::Destroyed, 0, 2, 0);
+    GameField::FlushEvents();
+    EXPECT_EQ(g_deliveries, (std::vector<Delivery>{{last, FieldEvent::Destroyed, 0, 2, 0}}))
+        << "the thrown chain's event stays undelivered, the new one goes";
+    EXPECT_NE(At(1, 0), nullptr);
+    EXPECT_EQ(At(1, 0)->id, middle);
+}
+
+// The no-move clear hands Destroyed straight to every cell: a bomb it sets off blasts at once.
+TEST_F(GameFieldTest, AnEventHandedStraightToACellDeliversTheChainItStarts) {
+    Field(3, 1);
+    Put(0, 0, Basic(1));
+    GameField::CellAt(0, 0).SetBonus(std::make_unique<TestBonus>(true, 1000,
+                                                                 [](TestBonus& self, int kind, int) {
+                                                                     if (kind == FieldEvent::Destroyed)
+                                                                         GameField::PostEvent(FieldEvent::BombBlast, 0,
+                                                                                              self.GetX() + 1, 0);
+                                                                     return true;
+                                                                 }),
+                                     0, 0);
+    Put(1, 0, Basic(2));
+    Put(2, 0, Basic(3));
+    GameField::CellAt(0, 0).OnEvent(FieldEvent::Destroyed, 0);
+    EXPECT_TRUE(GameField::CellAt(1, 0).IsEmpty()) << "the blast went off with the event that fired it";
+
+    g_deliveries.clear();
+    GameField::FlushEvents();
+    EXPECT_TRUE(g_deliveries.empty()) << "nothing was left for a later flush";
+    EXPECT_FALSE(GameField::CellAt(2, 0).IsEmpty());
+}
+
+TEST_F(GameFieldTest, ANewLevelStartsWithNothingPosted) {
+    Field(3, 3);
+    GameField::PostEvent(FieldEvent::BombBlast, 0, 1, 1);
+    Field(3, 3);
+    Put(1, 1, Basic(1));
+    GameField::FlushEvents();
+    EXPECT_TRUE(g_deliveries.empty());
+    EXPECT_FALSE(GameField::CellAt(1, 1).IsEmpty());
 }
 
 TEST_F(GameFieldTest, BusyAndEmptyCellsIgnoreEvents) {

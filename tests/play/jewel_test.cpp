@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -162,6 +163,54 @@ TEST_F(JewelTest, AMadeDeviceFliesServesItsCustomerAndIsPaidOnce) {
     EXPECT_EQ(host.payments.size(), 1u);
 }
 
+// The complete phase gives up on a flight that does not end: what had not arrived is handed
+// over then, once.
+TEST_F(JewelTest, AnEndedFlightServesAndPaysWhatHadNotArrivedYet) {
+    struct Case {
+        const char* what;
+        int framesDrawn;  // before the flight is ended
+    } cases[] = {{"never drawn", 0}, {"half way to the middle", 2}, {"at its customer", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.payments.clear();
+        host.particles.clear();
+        ShowFirst();
+        Patience(1000, 1000);
+        Jewel_Created();
+        for (int i = 0; i < c.framesDrawn; ++i) Jewel_UpdateCreated();
+        bool servedBefore = Customer_GetState() == CustomerState::LeavingServed;
+        EXPECT_EQ(servedBefore, c.framesDrawn == 6);
+        Jewel_EndFlight();
+        EXPECT_FALSE(Jewel_IsFlying());
+        EXPECT_EQ(Customer_GetState(), CustomerState::LeavingServed);
+        EXPECT_EQ(std::count(host.particles.begin(), host.particles.end(), "pers_disappear"), 1) << "served once";
+        EXPECT_EQ(host.payments, std::vector<int>{100});
+        Jewel_EndFlight();
+        FlyToTheEnd();
+        EXPECT_EQ(host.payments.size(), 1u) << "paid once";
+    }
+}
+
+TEST_F(JewelTest, AFactorOutsideItsBoundsIsKeptToThem) {
+    struct Case {
+        float factor;
+        float kept;
+    } cases[] = {{std::numeric_limits<float>::quiet_NaN(), 1.0f},
+                 {std::numeric_limits<float>::infinity(), 1.0f},
+                 {-0.5f, 0.0f},
+                 {1e30f, kMaxPriceFactor},
+                 {kMaxPriceFactor, kMaxPriceFactor}};
+    ShowFirst();
+    Patience(1000, 1000);
+    for (const Case& c : cases) {
+        visitortest::LogLines().clear();
+        Jewel_SetPriceFactor(c.factor);
+        EXPECT_FLOAT_EQ(Jewel_GetPriceFactor(), c.kept) << c.factor;
+        EXPECT_EQ(Logged("kept to"), c.factor != c.kept) << c.factor;
+        EXPECT_EQ(Jewel_GetFullPrice(), static_cast<int>(100 * c.kept));
+    }
+}
+
 TEST_F(JewelTest, ThePaymentIsPricedWhenItArrives) {
     ShowFirst();
     Patience(1000, 1000);
@@ -198,8 +247,10 @@ TEST_F(JewelTest, ASavedOfferStandsOnTheShelfAgain) {
     Profile().items = {1};
     Jewel_SetupLevel(2);
     MemoryReader in(out.bytes);
-    ASSERT_TRUE(Jewel_Load(in));
+    JewelSave save;
+    ASSERT_TRUE(Jewel_Read(in, save));
     EXPECT_TRUE(in.AtEnd());
+    Jewel_Apply(save);
     EXPECT_EQ(Jewel_GetState(), JewelState::Shown);
     EXPECT_EQ(Jewel_GetOrder(), (std::vector<std::int32_t>{-1, 2, 5}));
     EXPECT_EQ(Jewel_GetPosition(), 1);
@@ -239,7 +290,9 @@ TEST_F(JewelTest, ACorruptSaveIsRejectedWhole) {
         for (std::int32_t v : c.rest) fields.Int(v);
         MemoryReader in = fields.Reader();
         visitortest::LogLines().clear();
-        EXPECT_FALSE(Jewel_Load(in)) << c.what;
+        JewelSave save;
+        EXPECT_FALSE(Jewel_Read(in, save)) << c.what;
+        EXPECT_TRUE(in.Failed()) << c.what;
         EXPECT_TRUE(Logged("saved device offer rejected")) << c.what;
         EXPECT_EQ(Jewel_GetOrder(), order) << c.what;
         EXPECT_EQ(Jewel_GetPriceStep(), 20) << c.what;

@@ -383,24 +383,27 @@ TEST_F(SavedGameTest, AResumedLevelTakesEveryFieldAndSavesTheSameBytes) {
     EXPECT_EQ(again.bytes, bytes) << "what was read is written back in the same places";
 }
 
-TEST_F(SavedGameTest, ABonusLevelSaveAsksForTheBonusLevelAndLeavesLevelPlayAtItsStart) {
+// Until the game has its bonus level, a bonus level's record is kept aside like a damaged one:
+// once, with a line that says why, and the next start finds no saved game.
+TEST_F(SavedGameTest, ABonusLevelSaveIsSetAsideAndTheLevelStartsAfresh) {
     Bytes bytes = AsBytes(std::string("\x01\x00\x00\x00", 4) + std::string(16, '\x07'));
     testutil::WriteFile(Path(), AsText(bytes));
     Profiles_GetActive()->saved_game = 1;
     game.reset();
+    visitortest::LogLines().clear();
     g_modulManager.PushRequest({ModulRequest::Create, kScreenGame, 0});
     g_modulManager.PushRequest({ModulRequest::Change, kScreenGame, 0});
-    // Level play is made, asks for the bonus level, and the requests run on in the same frame.
     g_modulManager.Process();
 
     EXPECT_EQ(Profiles_GetActive()->saved_game, 0);
     EXPECT_EQ(Tasks_GetVisitorIndex(), 0);
-    EXPECT_EQ(bonusParams, std::vector<int>{1}) << "made with its resume parameter";
-    EXPECT_EQ(bonusFrames, 1) << "and made current";
-    g_modulManager.Process();
-    EXPECT_EQ(bonusFrames, 2);
-    EXPECT_EQ(T_Game::Instance().GetState(), GameState::LevelStart) << "left behind, at its start";
-    EXPECT_EQ(testutil::ReadFile(Path()), AsText(bytes)) << "the bonus level reads the file itself";
+    EXPECT_TRUE(bonusParams.empty()) << "no bonus level asked for";
+    EXPECT_EQ(bonusFrames, 0);
+    EXPECT_NE(T_Game::Instance().GetState(), GameState::ResumeFadeIn) << "a fresh level";
+    EXPECT_FALSE(testutil::Exists(Path()));
+    EXPECT_EQ(testutil::ReadFile(AsidePath()), AsText(bytes));
+    EXPECT_TRUE(Logged("saved game of a bonus level"));
+    EXPECT_TRUE(Logged("set aside"));
 }
 
 TEST_F(SavedGameTest, EveryDamagedFileIsSetAsideAndTheLevelStartsAfresh) {
@@ -509,6 +512,102 @@ TEST_F(SavedGameTest, EveryDamagedFileIsSetAsideAndTheLevelStartsAfresh) {
         EXPECT_EQ(testutil::ReadFile(AsidePath()), AsText(c.bytes));
         EXPECT_TRUE(Logged("rejected"));
         EXPECT_TRUE(Logged("set aside"));
+    }
+}
+
+// Each field at the edge of what the game can reach is taken, one step past it is set aside: a
+// value the checks let through must not break the game later (an int that runs over, a float that
+// can't become an int), so a taken one plays a few frames.
+TEST_F(SavedGameTest, EachFieldIsTakenAtItsBoundsAndSetAsideOneStepPast) {
+    const Record base = Decode(SaveOfTheSecondVisitor());
+    const double kNan = std::numeric_limits<double>::quiet_NaN();
+    const double kInf = std::numeric_limits<double>::infinity();
+    auto i32 = [](double v) { return static_cast<std::int32_t>(v); };
+    auto u8 = [](double v) { return static_cast<std::uint8_t>(v); };
+    struct Case {
+        const char* field;
+        std::function<void(Record&, double)> set;
+        double inside;  // NaN: only the outside value is tried
+        double outside;
+    } cases[] = {
+        {"timer maximum with the visitor's patience", [&](Record& r, double v) { r.max = r.tasks[2].time = i32(v); },
+         kMaxPatienceMs, kMaxPatienceMs + 1.0},
+        {"timer maximum against the visitor's patience", [&](Record& r, double v) { r.max = i32(v); }, 2000, 2001},
+        {"time left", [&](Record& r, double v) { r.left = i32(v); }, 2000, 2001},
+        {"time left", [&](Record& r, double v) { r.left = i32(v); }, 0, -1},
+        {"time left", [&](Record& r, double v) { r.left = i32(v); }, kNan, 2147483647.0},
+        {"time shown", [&](Record& r, double v) { r.shown = i32(v); }, 2000, 2001},
+        {"time shown", [&](Record& r, double v) { r.shown = i32(v); }, 0, -1},
+        {"paused byte", [&](Record& r, double v) { r.paused = u8(v); }, 1, 2},
+        {"subtasks", [&](Record& r, double v) { r.tasks[1].subtasks.assign(static_cast<size_t>(v), {0, 1, 1}); }, 10, 11},
+        {"needed", [&](Record& r, double v) { r.tasks[2].subtasks[0].needed = i32(v); }, 999, 1000},
+        {"collected", [&](Record& r, double v) { r.tasks[2].subtasks[0].collected = i32(v); }, 4, 5},
+        {"collected", [&](Record& r, double v) { r.tasks[2].subtasks[0].collected = i32(v); }, 0, -1},
+        {"a later visitor's patience", [&](Record& r, double v) { r.tasks[3].time = i32(v); }, kMaxPatienceMs,
+         kMaxPatienceMs + 1.0},
+        {"a later visitor's patience", [&](Record& r, double v) { r.tasks[3].time = i32(v); }, 0, -1},
+        {"price", [&](Record& r, double v) { r.price = i32(v); }, kMaxDevicePrice, kMaxDevicePrice + 1.0},
+        {"price", [&](Record& r, double v) { r.price = i32(v); }, 0, -1},
+        {"price factor", [&](Record& r, double v) { r.factor = static_cast<float>(v); }, kMaxPriceFactor,
+         std::nextafter(kMaxPriceFactor, 100.0f)},
+        {"price factor", [&](Record& r, double v) { r.factor = static_cast<float>(v); }, 0,
+         std::nextafter(0.0f, -1.0f)},
+        {"price factor", [&](Record& r, double v) { r.factor = static_cast<float>(v); }, kNan, 1e30},
+        {"price factor", [&](Record& r, double v) { r.factor = static_cast<float>(v); }, kNan, kInf},
+        {"price factor", [&](Record& r, double v) { r.factor = static_cast<float>(v); }, kNan, -kInf},
+        {"price factor", [&](Record& r, double v) { r.factor = static_cast<float>(v); }, kNan, kNan},
+        {"price step", [&](Record& r, double v) { r.step = i32(v); }, kMaxDevicePrice, kMaxDevicePrice + 1.0},
+        {"price step", [&](Record& r, double v) { r.step = i32(v); }, 1, 0},
+        {"potion-used flag", [&](Record& r, double v) { r.potionUsed = u8(v); }, 1, 2},
+        {"collected-bonus-used flag", [&](Record& r, double v) { r.bonusUsed = u8(v); }, 1, 2},
+        // The level's counters: bounds far above a level's, far below an int's end.
+        {"bonuses in the turn", [&](Record& r, double v) { r.bonusesInTurn = i32(v); }, 1000000, 1000001},
+        {"bonuses in the turn", [&](Record& r, double v) { r.bonusesInTurn = i32(v); }, 0, -1},
+        {"click streak", [&](Record& r, double v) { r.streak = i32(v); }, 1000000, 1000001},
+        {"click streak", [&](Record& r, double v) { r.streak = i32(v); }, 0, -1},
+        {"satisfaction of the one visitor so far", [&](Record& r, double v) { r.satisfaction = i32(v); }, 5, 6},
+        {"satisfaction of the one visitor so far", [&](Record& r, double v) { r.satisfaction = i32(v); }, 0, -1},
+        {"mana", [&](Record& r, double v) { r.mana = i32(v); }, 100000000, 100000001},
+        {"mana", [&](Record& r, double v) { r.mana = i32(v); }, 0, -1},
+        {"mana", [&](Record& r, double v) { r.mana = i32(v); }, kNan, 2147483647.0},
+        {"target", [&](Record& r, double v) { r.target = i32(v); }, 100000000, 100000001},
+        {"target", [&](Record& r, double v) { r.target = i32(v); }, 0, -1},
+        {"gems", [&](Record& r, double v) { r.coins = i32(v); }, 999, 1000},
+        {"gems", [&](Record& r, double v) { r.coins = i32(v); }, 0, -1},
+        {"first potions", [&](Record& r, double v) { r.potions1 = i32(v); }, 999, 1000},
+        {"second potions", [&](Record& r, double v) { r.potions2 = i32(v); }, 999, 1000},
+        {"third potions", [&](Record& r, double v) { r.potions3 = i32(v); }, 999, 1000},
+        {"third potions", [&](Record& r, double v) { r.potions3 = i32(v); }, 0, -1},
+    };
+    // Starts level play over the record; true when it was resumed.
+    auto resume = [&](const Record& r) {
+        testutil::WriteFile(Path(), AsText(Encode(r)));
+        std::remove(AsidePath().c_str());
+        Profiles_GetActive()->saved_game = 1;
+        visitortest::LogLines().clear();
+        game.reset();
+        game = std::make_unique<ResumableGame>();
+        game->StartLevel();
+        return game->GetState() == GameState::ResumeFadeIn;
+    };
+    for (const Case& c : cases) {
+        if (!std::isnan(c.inside)) {
+            SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.inside));
+            Record r = base;
+            c.set(r, c.inside);
+            EXPECT_TRUE(resume(r)) << (visitortest::LogLines().empty() ? "" : visitortest::LogLines().back());
+            EXPECT_TRUE(testutil::Exists(Path()));
+            game->SetState(GameState::Play);
+            for (int i = 0; i < 5; ++i) Frame();
+        }
+        SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.outside));
+        Record r = base;
+        c.set(r, c.outside);
+        EXPECT_FALSE(resume(r));
+        EXPECT_EQ(game->GetState(), GameState::LevelStart);
+        EXPECT_TRUE(Logged("rejected"));
+        EXPECT_FALSE(testutil::Exists(Path()));
+        EXPECT_EQ(testutil::ReadFile(AsidePath()), AsText(Encode(r))) << "set aside";
     }
 }
 
@@ -656,15 +755,14 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
         Bytes bytes;
         int visitor;
         GameState state;
-        bool bonusCurrent;
         bool setAside;
         int mark;  // the profile's saved_game: the new screen reads the file too when it is set
     } cases[] = {
-        {"a level", level, 2, GameState::ResumeFadeIn, false, false, 0},
-        {"a level the new screen resumed too", level, 2, GameState::ResumeFadeIn, false, false, 1},
-        {"a bonus level", bonus, 0, GameState::LevelStart, true, false, 0},
-        {"a damaged file", damaged, 0, GameState::LevelStart, false, true, 0},
-        {"a damaged file the new screen set aside", damaged, 0, GameState::LevelStart, false, true, 1},
+        {"a level", level, 2, GameState::ResumeFadeIn, false, 0},
+        {"a level the new screen resumed too", level, 2, GameState::ResumeFadeIn, false, 1},
+        {"a bonus level, not playable yet", bonus, 0, GameState::LevelStart, true, 0},
+        {"a damaged file", damaged, 0, GameState::LevelStart, true, 0},
+        {"a damaged file the new screen set aside", damaged, 0, GameState::LevelStart, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -696,12 +794,8 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
         }
 
         g_modulManager.Process();  // the requests F8 queued
-        EXPECT_EQ(bonusParams, c.bonusCurrent ? std::vector<int>{1} : std::vector<int>{});
-        if (c.bonusCurrent) {
-            EXPECT_EQ(reloaded.GetState(), GameState::LevelStart) << "level play is not the current screen";
-        } else {
-            EXPECT_NE(reloaded.GetState(), c.state) << "level play is the current screen and ran its frame";
-        }
+        EXPECT_TRUE(bonusParams.empty());
+        EXPECT_NE(reloaded.GetState(), c.state) << "level play is the current screen and ran its frame";
     }
 }
 

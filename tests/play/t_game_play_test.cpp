@@ -391,6 +391,27 @@ TEST_F(LevelPlayTest, AFieldWithoutAMoveIsAnnouncedClearedAndRefilled) {
     EXPECT_EQ(game->GetNoMoveTimer(), 0);
 }
 
+// A bomb that the clear sets off blasts with the clear: nothing of it waits for the next click.
+TEST_F(LevelPlayTest, ABombFiredByTheNoMoveClearLeavesNoBlastForTheNextClick) {
+    Open();
+    Board({"010101", "101010", "010101"});
+    GameField::CellAt(1, 1).SetBonus(CreateBonus(kBonusBomb, 1), 1, 1);
+    for (int i = 0; i < 400 && game->GetNoMovePhase() != kNoMovePhaseRefill; ++i) Frame();
+    ASSERT_EQ(game->GetNoMovePhase(), kNoMovePhaseRefill);
+    for (int i = 0; i < 400 && game->GetNoMovePhase() != kNoMovePhaseNone; ++i) Frame();
+    ASSERT_EQ(game->GetNoMovePhase(), kNoMovePhaseNone);
+
+    // The refill is off: the new field is laid by hand, a group of three away from the bomb's square.
+    const char* rows[] = {"123000", "231455", "312345"};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            GameField::CellAt(x, y).PutElement(ElementFactory::Create(kElementBasic, rows[y][x] - '0', 0), x, y);
+    Click(4, 0);
+    EXPECT_TRUE(GameField::CellAt(4, 0).IsEmpty());
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y) EXPECT_FALSE(GameField::CellAt(x, y).IsEmpty()) << x << "," << y;
+}
+
 TEST_F(LevelPlayTest, AFieldWithAMoveIsLeftAloneAndTheMoveIsFoundColumnByColumn) {
     Open();
     Board({"0102", "1022", "0101"});

@@ -377,7 +377,15 @@ TEST_F(GameTest, ASavedGameIsReadOnlyWholeAndResumesPausedInTheMenu) {
         if (c.write) testutil::WriteFile(T_Game::SavedGamePath(), c.bytes);
         Fields level;
         g_parts = Parts{};
-        g_parts.readSavedGame = [&] { return LoadWhole(T_Game::SavedGamePath(), level, serialise); };
+        // Read whole, as level play reads its record: every field and nothing after them.
+        g_parts.readSavedGame = [&] {
+            TFileReader in(T_Game::SavedGamePath());
+            Fields read;
+            serialise(read, static_cast<TBinaryReader&>(in));
+            if (!in.IsOpen() || in.Failed() || !in.AtEnd()) return false;
+            level = read;
+            return true;
+        };
 
         EnterLevelPlay();
         EXPECT_EQ(g_parts.reads, c.write ? 1 : 0);

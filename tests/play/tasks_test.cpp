@@ -216,6 +216,26 @@ TEST_F(TasksTest, AServedVisitorScoresByMoodPaysOnceAndTheNextWaitsForTheFlight)
     EXPECT_EQ(host.satisfaction, 5) << "scored once";
 }
 
+// The flight moves only in drawn frames: play frames alone never end it.
+TEST_F(TasksTest, AFlightThatNeverEndsHoldsTheNextVisitorForHalfAMinuteOnly) {
+    LoadLevel("{ { time = 5000, {0, 2} }, { time = 3000, {1, 1} } }");
+    ToActive();
+    Tasks_ElementCollected(0, 2);
+    int frames = 0;
+    for (; frames < 3000 && Tasks_GetVisitorIndex() == 1; ++frames) {
+        Timer_Update();
+        Tasks_Update();
+        Customer_Update();
+    }
+    EXPECT_EQ(Tasks_GetVisitorIndex(), 2);
+    EXPECT_GT(frames, 1800);
+    EXPECT_LT(frames, 1850) << "the complete phase's own frames and 1800 of waiting";
+    EXPECT_TRUE(Logged("flight did not end"));
+    EXPECT_EQ(host.payments, std::vector<int>{100}) << "the device is paid all the same";
+    EXPECT_EQ(Profiles_GetActive()->devices_sold, 1);
+    EXPECT_EQ(Jewel_GetState(), JewelState::Appear) << "the next visitor's device";
+}
+
 TEST_F(TasksTest, TheTimerStaysPausedAfterAServingUntilTheNextVisitorIsClickedAt) {
     LoadLevel("{ { time = 5000 }, { time = 3000, {1, 1} } }");
     ToActive();
@@ -355,8 +375,10 @@ TEST_F(TasksTest, ALoadResumesTheVisitorInItsActivePhase) {
     LoadLevel();  // the level afresh, as a resumed game is
     host.respawnerVisitors.clear();
     MemoryReader in(bytes);
-    ASSERT_TRUE(Tasks_Load(in));
+    TasksSave save;
+    ASSERT_TRUE(Tasks_Read(in, save));
     EXPECT_TRUE(in.AtEnd());
+    Tasks_Apply(save);
     EXPECT_EQ(Tasks_GetList(), before);
     EXPECT_EQ(Tasks_GetVisitorIndex(), 2);
     EXPECT_EQ(Tasks_GetPhase(), TaskPhase::Active);
@@ -374,7 +396,9 @@ TEST_F(TasksTest, AVisitorLoadedWithEverySlotFullIsServedInTheFirstFrame) {
     LoadLevel();
     Jewel_SetupLevel(2);
     MemoryReader in(bytes);
-    ASSERT_TRUE(Tasks_Load(in));
+    TasksSave save;
+    ASSERT_TRUE(Tasks_Read(in, save));
+    Tasks_Apply(save);
     Frame();
     EXPECT_EQ(Tasks_GetPhase(), TaskPhase::Complete);
 }
@@ -412,7 +436,8 @@ TEST_F(TasksTest, ACorruptSaveIsRejectedWholeWithALogLine) {
         c.write(fields);
         MemoryReader in = fields.Reader();
         visitortest::LogLines().clear();
-        EXPECT_FALSE(Tasks_Load(in)) << c.what;
+        TasksSave save;
+        EXPECT_FALSE(Tasks_Read(in, save)) << c.what;
         EXPECT_TRUE(in.Failed()) << c.what;
         EXPECT_TRUE(Logged("saved tasks rejected")) << c.what;
         EXPECT_EQ(Tasks_GetList(), before) << c.what;

@@ -168,8 +168,9 @@ TEST_F(TimerTest, SavedFieldsRoundTrip) {
     Set(10, 0, 0);
     Timer_SetPaused(false);
     MemoryReader in(out.bytes);
-    Timer_Serialize(in);
-    EXPECT_FALSE(in.Failed());
+    TimerSave save;
+    ASSERT_TRUE(Timer_Read(in, save));
+    Timer_Apply(save);
     EXPECT_EQ(Timer_GetMax(), 5000);
     EXPECT_EQ(Timer_GetLeft(), 1234);
     EXPECT_EQ(Timer_GetShown(), 2345);
@@ -197,7 +198,8 @@ TEST_F(TimerTest, AnUnusableSavedTimerChangesNothing) {
         if (c.complete) fields.Byte(true);
         MemoryReader in = fields.Reader();
         visitortest::LogLines().clear();
-        Timer_Serialize(in);
+        TimerSave save;
+        EXPECT_FALSE(Timer_Read(in, save)) << c.what;
         EXPECT_TRUE(in.Failed()) << c.what;
         EXPECT_EQ(Timer_GetMax(), 10) << c.what;
         EXPECT_EQ(Timer_GetLeft(), 7) << c.what;

@@ -164,8 +164,6 @@ TEST(Streams, MissingFolderLeavesWriterClosedAndNoFile) {
         EXPECT_FALSE(out.Commit());
     }
     EXPECT_FALSE(testutil::Exists(dir + "/absent"));
-    Sample s = Filled();
-    EXPECT_FALSE(SaveWhole(path, s, TransferSample<TBinaryWriter>));
 }
 
 TEST(Streams, MissingFileLeavesReaderClosedAndDestinationUnchanged) {
@@ -176,15 +174,11 @@ TEST(Streams, MissingFileLeavesReaderClosedAndDestinationUnchanged) {
     std::int32_t v = 42;
     EXPECT_EQ(in.Read(&v, 4), 0);
     EXPECT_EQ(v, 42);
-
-    Sample target = Stale();
-    EXPECT_FALSE(LoadWhole(path, target, TransferSample<TBinaryReader>));
-    ExpectSame(target, Stale());
 }
 
 // A file cut anywhere: the field that no longer fits and every one after it stay as they were,
-// the reader says so, and a whole load changes nothing.
-TEST(Streams, ShortFilesAreReportedAndRejectedWhole) {
+// and the reader says so.
+TEST(Streams, ShortFilesAreReportedAndLeaveTheFieldsPastTheCut) {
     struct Case {
         int bytes;
         int fieldsRead;  // complete fields before the cut
@@ -211,10 +205,6 @@ TEST(Streams, ShortFilesAreReportedAndRejectedWhole) {
         EXPECT_EQ(raw.armed, c.fieldsRead > 3 ? full.armed : stale.armed);
         EXPECT_EQ(raw.flag, c.fieldsRead > 4 ? full.flag : stale.flag);
         EXPECT_EQ(raw.limit, stale.limit);
-
-        Sample target = Stale();
-        EXPECT_FALSE(LoadWhole(path, target, TransferSample<TBinaryReader>));
-        ExpectSame(target, Stale());
     }
 }
 
@@ -239,31 +229,36 @@ TEST(Streams, FirstBlockPastTheEndFailsAndLaterReadsStayFailed) {
     EXPECT_EQ(big[0], 0x5A);
 }
 
-TEST(Streams, WholeLoadAppliesACompleteFileOnly) {
+// A reader of a record checks both ends: every field read, and nothing left over.
+TEST(Streams, TheReaderTellsAFileReadToItsEndFromALongerOne) {
     std::string dir = testutil::MakeTempDir();
     std::string good = dir + "/good.bin", longer = dir + "/long.bin";
     testutil::WriteFile(good, SampleBytes());
     testutil::WriteFile(longer, SampleBytes() + "z");
 
     Sample target = Stale();
-    EXPECT_TRUE(LoadWhole(good, target, TransferSample<TBinaryReader>));
+    TFileReader whole(good);
+    TransferSample(target, whole);
+    EXPECT_FALSE(whole.Failed());
+    EXPECT_TRUE(whole.AtEnd());
     ExpectSame(target, Filled());
 
-    target = Stale();
-    EXPECT_FALSE(LoadWhole(longer, target, TransferSample<TBinaryReader>));
-    ExpectSame(target, Stale());
+    TFileReader more(longer);
+    TransferSample(target, more);
+    EXPECT_FALSE(more.Failed());
+    EXPECT_FALSE(more.AtEnd());
 }
 
-TEST(Streams, SerialiserCanRejectAValue) {
+TEST(Streams, ASerialiserThatRejectsAValueFailsEveryLaterRead) {
     std::string path = testutil::MakeTempDir() + "/count.bin";
-    testutil::WriteFile(path, std::string("\xFF\xFF\xFF\x7F", 4));
-    std::int32_t count = 3;
-    bool loaded = LoadWhole(path, count, [](std::int32_t& n, TBinaryReader& in) {
-        Transfer(in, n);
-        if (n < 0 || n > 100) in.Fail();
-    });
-    EXPECT_FALSE(loaded);
-    EXPECT_EQ(count, 3);
+    testutil::WriteFile(path, std::string("\xFF\xFF\xFF\x7F\x01\x00\x00\x00", 8));
+    TFileReader in(path);
+    std::int32_t count = 3, next = 5;
+    Transfer(in, count);
+    if (count < 0 || count > 100) in.Fail();
+    Transfer(in, next);
+    EXPECT_TRUE(in.Failed());
+    EXPECT_EQ(next, 5);
 }
 
 TEST(Streams, BoolBytesOtherThanZeroReadAsTrue) {
@@ -316,8 +311,12 @@ TEST(Streams, AtomicWriterReplacesTheTargetOnlyOnCommit) {
     EXPECT_EQ(testutil::ReadFile(path), "previous");
     EXPECT_EQ(FilesIn(dir), 1);
 
-    Sample s = Filled();
-    EXPECT_TRUE(SaveWhole(path, s, TransferSample<TBinaryWriter>));
+    {
+        Sample s = Filled();
+        TFileWriter out(path, TFileWriter::kAtomic);
+        TransferSample(s, out);
+        EXPECT_TRUE(out.Commit());
+    }
     EXPECT_EQ(testutil::ReadFile(path), SampleBytes());
     EXPECT_EQ(FilesIn(dir), 1);
 }

@@ -1,0 +1,13 @@
+// Small lookups into the game's Lua data shared by the modules that draw and run a level: the
+// numbered names the data gives its pictures, effects and texts, and single values of its `game`
+// table. Values are read at the call, so a missing one raises the Lua access error there.
+#pragma once
+
+#include <string>
+
+// The prefix followed by n in decimal: ("element_", 3) is "element_3".
+std::string Numbered(const std::string& prefix, int n);
+// game.<key> as an int.
+int GameInt(const char* key);
+// game.<key>[index] as a float.
+float GameFloat(const char* key, int index);
