@@ -1296,6 +1296,120 @@ do
   sounds.SOUNDS.level_end = { "media/sounds/level_end.wav", 0, false, 85 }
 end
 
+-- Collected bonuses (spells) and their panel ---------------------------------------------------
+-- The panel sits in the potion bar, centred on the spell button's click area (button_bonus_1 at
+-- 278, 575); its icon, lights and grant burst are drawn where the cb_* effects put them, its name
+-- and power texts to its right. Kinds 0 to 5: shuffle, total destroyer, sorter, colour destroyer,
+-- stone destroyer, colour changer.
+do
+  local PANEL_X, PANEL_Y = 278, 575
+  TEXTURES.collected_bonuses = "media/collected_bonuses.png"       -- 6 frames of 40x40, by kind
+  TEXTURES.collected_bonus_lights = "media/collected_bonus_lights.png" -- 2 frames of 64x64
+  TEXTURES.collected_bonus_appear = "media/collected_bonus_appear.png" -- 96x96 burst
+
+  local CENTRE = -1001
+  local ADD = 1  -- colour multiply, alpha added: lights glow over what lies below
+  local function sprite(texture, x, w, blend)
+    return { texture, x, 0, w, w, 1, "", blend or 0, 0, 0, "", CENTRE, CENTRE }
+  end
+  local KEYS = { "shuffle", "total_destroyer", "sorter", "color_destroyer", "stone_destroyer", "recolor" }
+  for kind, key in ipairs(KEYS) do
+    SPRITES["collected_bonus_" .. key] = sprite("collected_bonuses", 40 * (kind - 1), 40)
+  end
+  SPRITES.collected_bonus_light_1 = sprite("collected_bonus_lights", 0, 64, ADD)
+  SPRITES.collected_bonus_light_2 = sprite("collected_bonus_lights", 64, 64, ADD)
+  SPRITES.collected_bonus_appear_effect = sprite("collected_bonus_appear", 0, 96, ADD)
+
+  local at = { PANEL_X, PANEL_Y, 0, 0 }
+  -- The icon at rest breathes; the higher its level, the livelier.
+  for level, swing in pairs({ [0] = 1.03, [1] = 1.06, [2] = 1.1 }) do
+    FX["cb_icon_" .. level] = {
+      pos = at,
+      hscale = { type = 1, param = 0, period = 1200, data = { 0, 1, 1, 600, swing, swing, 1200, 1, 1 } },
+    }
+  end
+  -- Armed: the icon pulses quickly and tilts to and fro, waiting to be fired.
+  FX.cb_icon_active = {
+    pos = at,
+    hscale = { type = 1, param = 0, period = 500, data = { 0, 1.05, 1.05, 250, 1.2, 1.2, 500, 1.05, 1.05 } },
+    angle = { type = 1, param = 0, period = 1000, data = { 0, -8, -8, 500, 8, 8, 1000, -8, -8 } },
+  }
+  -- A grant: the icon pops in, the burst swells and fades behind it.
+  FX.cb_icon_appear = {
+    stopflags = 1, lifetime = 600, pos = at,
+    hscale = { type = 1, param = 0, data = { 0, 0.2, 0.2, 350, 1.3, 1.3, 600, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 200, 255, 255 } },
+  }
+  for level, size in pairs({ [0] = 0.9, [1] = 1.1, [2] = 1.35 }) do
+    FX["cb_effect_" .. level] = {
+      stopflags = 1, lifetime = 800, pos = at,
+      hscale = { type = 1, param = 0, data = { 0, 0.3, 0.3, 800, size, size } },
+      angle = { type = 1, param = 0, data = { 0, 0, 0, 800, 90, 90 } },
+      color_a = { type = 1, param = 0, data = { 0, 255, 255, 500, 200, 200, 800, 0, 0 } },
+    }
+  end
+  -- The two lights turn behind the icon, one each way: none at level 0, the first at level 1,
+  -- both at level 2.
+  local LIGHT_ALPHA = { [1] = { [0] = 0, 170, 230 }, [2] = { [0] = 0, 0, 190 } }
+  for light = 1, 2 do
+    for level = 0, 2 do
+      local a = LIGHT_ALPHA[light][level]
+      FX["cb_light_" .. light .. "_" .. level] = {
+        pos = at,
+        angle = { type = 1, param = 0, period = 6000, data = { 0, 0, 0, 6000, light == 1 and 360 or -360,
+                                                                 light == 1 and 360 or -360 } },
+        color_a = { type = 1, param = 0, period = 1600, data = { 0, a, a, 800, a * 0.7, a * 0.7, 1600, a, a } },
+      }
+    end
+  end
+  -- A moving spell's elements fly from their cells (p1, p2) to the target's centre (p3, p4),
+  -- turning, and back from where they are to their new cells.
+  FX.shuffle_begin = {
+    stopflags = 2,
+    motion = { type = 1 },
+    velocity = { type = 1, param = 0, data = { 0, 150, 150, 400, 600, 600 } },
+    angle = { type = 1, param = 1, data = { 0, 0, 0, 100, 180, 180 } },
+    hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 0.7, 0.7 } },
+  }
+  FX.shuffle_end = {
+    stopflags = 2,
+    motion = { type = 4, data = { rmin = 0.1, rmax = 0.3, angle_dir = 90, angle_spread = 60 } },
+    velocity = { type = 1, param = 0, data = { 0, 200, 200, 300, 500, 500 } },
+    angle = { type = 1, param = 1, data = { 0, 180, 180, 100, 360, 360 } },
+    hscale = { type = 1, param = 1, data = { 0, 0.7, 0.7, 100, 1, 1 } },
+  }
+
+  -- Glints round the panel as a spell comes or grows.
+  ps.ORIGINAL_PS.colbonus_add = { PANEL_X, PANEL_Y, 700, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0,
+                                  "glitter", 0, 0 }
+
+  gui.TEXTS = gui.TEXTS or {}
+  gui.TEXTS.collected_bonus_name = { 310, 556, "font_small", "", 1, 1 }
+  gui.TEXTS.collected_bonus_name_color = { 255, 255, 230, 160 }
+  gui.TEXTS.collected_bonus_power = { 310, 576, "font_small", "", 1, 1 }
+  gui.TEXTS.collected_bonus_power_color = { 255, 255, 242, 214 }
+
+  texts.COLLECTED_BONUS = {
+    name_0 = "Shuffle", name_1 = "Blast", name_2 = "Sorter",
+    name_3 = "Colour purge", name_4 = "Stonebreaker", name_5 = "Colour swap",
+    power_0 = "Power: small", power_1 = "Power: great", power_2 = "Power: mighty",
+  }
+
+  local function sound(name, volume)
+    sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
+  end
+  sound("colbonus_add", 80)
+  sound("colbonus_use", 70)
+  sound("colbonus_destroyer", 90)
+  sound("colbonus_destroyer_stones", 90)
+  sound("colbonus_destroyer_color", 85)
+  sound("colbonus_changer", 80)
+  for level = 1, 3 do
+    sound("colbonus_reshuffle_" .. level, 80)
+    sound("colbonus_sorter_" .. level, 80)
+  end
+end
+
 -- Level summary: the window shown at every level end (WinLevelSummary) -------------------------
 -- "WINDOW_BIG" (720x540) opens centred on the screen, its top-left corner at (40, 30); the
 -- controls below are placed from that corner, the particle systems and effects in screen

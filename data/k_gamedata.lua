@@ -201,6 +201,22 @@ bonus = {
   Coin = { livetime = 12000 },
 }
 
+-- Collected bonuses (spells) ----------------------------------------------------------------------
+
+-- collected_bonus.<key>.radius: the half-width of the square a spell acts on at levels 0, 1 and 2
+-- (0 is the target cell alone). time_to_work: how long (ms) the field waits after a destroying or
+-- recolouring spell before it falls, so that the struck elements' effects play out. Which spells a
+-- day grants, how often and for how many collected elements: the day's accumulated_bonuses (below).
+collected_bonus = {
+  shuffle = { radius = { 1, 2, 3 } },
+  total_destroyer = { radius = { 1, 1, 2 }, time_to_work = 600 },
+  sorter = { radius = { 1, 2, 2 } },
+  -- Takes one colour only, so it may reach further than the total destroyer.
+  color_destroyer = { radius = { 2, 3, 4 }, time_to_work = 600 },
+  stone_destroyer = { radius = { 1, 2, 3 }, time_to_work = 700 },
+  recolor = { radius = { 1, 1, 2 }, time_to_work = 700 },
+}
+
 -- Respawners -------------------------------------------------------------------------------------
 -- What the refill brings, one pair of lotteries per visitor. Level loading puts the lists into
 -- the level table; in load_level(n):

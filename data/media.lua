@@ -485,6 +485,48 @@ picture "spell_icons" {
   },
 }
 
+-- Collected bonuses (spells): each kind's badge has its own colour and symbol, so the panel
+-- reads at a glance. Kinds 0 to 5: shuffle (two crossing arrows on teal), blast (a sun burst on
+-- ember red), sorter (an hourglass on plum), colour purge (a drop on deep blue), stonebreaker (a
+-- lightning bolt on wood brown), colour swap (a star on green).
+picture "collected_bonuses" {
+  w = 40, h = 40,
+  frames = {
+    { { "icon", symbol = "arrow", color = P.teal, fg = P.cream },
+      { "shape", shape = "arrow", fill = P.gold_light, outline = P.ink, outline_width = 1,
+        x = 12, y = 16, w = 18, h = 14, rotate = 180, alpha = 0.9 } },
+    { { "icon", symbol = "sun", color = "#a8302a", fg = P.orange },
+      { "glow", color = "#ffd07080", size = 0.5 } },
+    { { "icon", symbol = "hourglass", color = P.plum_light, fg = P.gold_light } },
+    { { "icon", symbol = "drop", color = "#1e3f8a", fg = P.blue },
+      { "shape", shape = "drop", fill = P.red, outline = P.ink, outline_width = 1, x = 25, y = 6, w = 9, h = 11 } },
+    { { "icon", symbol = "lightning", color = P.wood, fg = "#d8d2cc" } },
+    { { "icon", symbol = "star", color = "#2f7a3a", fg = P.yellow },
+      { "shape", shape = "circle", fill = P.purple, outline = P.ink, outline_width = 1, x = 26, y = 26, w = 8, h = 8 } },
+  },
+}
+
+-- The panel's two lights behind the icon: a warm gold halo and a cooler teal one with beams.
+picture "collected_bonus_lights" {
+  w = 64, h = 64,
+  frames = {
+    { { "glow", color = "#ffd070c0", size = 1.0 },
+      { "rays", color = "#fff2c060", count = 8, spread = 360, cx = 0.5, cy = 0.5, length = 0.45, seed = 5 } },
+    { { "glow", color = "#5fc0b8a0", size = 0.9 },
+      { "rays", color = "#c0fff460", count = 5, spread = 360, cx = 0.5, cy = 0.5, length = 0.5, seed = 9 } },
+  },
+}
+
+-- A grant's burst: a ring of gold beams and glints round a bright core.
+picture "collected_bonus_appear" {
+  w = 96, h = 96,
+  layers = {
+    { "glow", color = "#ffe6a0b0", size = 0.7 },
+    { "rays", color = "#ffe6a080", count = 14, spread = 360, cx = 0.5, cy = 0.5, length = 0.5, seed = 21 },
+    { "stars", count = 10, seed = 4, color = P.cream, size = 2.5 },
+  },
+}
+
 picture "device_orb" {
   w = 64, h = 64,
   layers = { { "orb", color = "#7a6af0", stand = P.gold } },
@@ -934,6 +976,129 @@ sound "lock_del" {
     { "triangle", freq = 1480, dur = 0.01, attack = 0.001, release = 0.18, vol = 0.3, fm_ratio = 2.76, fm_index = 2, fm_decay = 0.05 },
     { "noise", dur = 0.01, attack = 0.001, release = 0.04, vol = 0.35, filter = "highpass", cutoff = 3000 },
   },
+}
+
+-- Collected bonuses. A spell comes or grows: a bright rising chime; armed: a soft whoosh up.
+sound "colbonus_add" {
+  voices = {
+    { "sine", freq = "C6", dur = 0.04, release = 0.25, vol = 0.4, fm_ratio = 2, fm_index = 1.2, fm_decay = 0.08 },
+    { "sine", freq = "G6", start = 0.07, dur = 0.04, release = 0.3, vol = 0.4, fm_ratio = 2, fm_index = 1.2, fm_decay = 0.08 },
+    { "sine", freq = "E7", start = 0.14, dur = 0.05, release = 0.45, vol = 0.35, fm_ratio = 3, fm_index = 1.0, fm_decay = 0.1 },
+  },
+  reverb = { size = 0.5, mix = 0.3 },
+}
+
+sound "colbonus_use" {
+  voices = {
+    { "noise", dur = 0.22, attack = 0.08, release = 0.12, vol = 0.3, filter = "bandpass", cutoff = 900, cutoff_to = 3200, q = 1.5 },
+    { "sine", freq = 440, to = 880, dur = 0.2, attack = 0.05, release = 0.1, vol = 0.2 },
+  },
+}
+
+-- The blast: a deep boom with a bright crack on top.
+sound "colbonus_destroyer" {
+  voices = {
+    { "sine", freq = 90, to = 30, dur = 0.2, attack = 0.002, release = 0.45, vol = 0.85 },
+    { "noise", dur = 0.15, attack = 0.002, release = 0.5, vol = 0.7, filter = "lowpass", cutoff = 3000, cutoff_to = 200 },
+    { "saw", freq = 2400, to = 300, dur = 0.08, attack = 0.001, release = 0.1, vol = 0.2 },
+  },
+  reverb = { size = 0.7, mix = 0.3 },
+}
+
+-- The stonebreaker: rocks cracking, a gritty rumble and clacks.
+sound "colbonus_destroyer_stones" {
+  voices = {
+    { "noise", dur = 0.3, attack = 0.005, release = 0.35, vol = 0.6, filter = "lowpass", cutoff = 900, cutoff_to = 150 },
+    { "square", freq = 180, to = 70, dur = 0.05, attack = 0.001, release = 0.1, vol = 0.3, duty = 0.3 },
+    { "noise", start = 0.08, dur = 0.02, release = 0.06, vol = 0.4, filter = "bandpass", cutoff = 2500, q = 3 },
+    { "noise", start = 0.16, dur = 0.02, release = 0.06, vol = 0.35, filter = "bandpass", cutoff = 2000, q = 3 },
+  },
+  reverb = { size = 0.5, mix = 0.2 },
+}
+
+-- The colour purge: a falling electric sweep with sparkles.
+sound "colbonus_destroyer_color" {
+  voices = {
+    { "saw", freq = 2200, to = 160, dur = 0.4, attack = 0.003, release = 0.2, vol = 0.3, filter = "lowpass", cutoff = 6000, cutoff_to = 700 },
+    { "sine", freq = "E7", start = 0.1, dur = 0.02, release = 0.2, vol = 0.2, pan = -0.4 },
+    { "sine", freq = "B7", start = 0.2, dur = 0.02, release = 0.2, vol = 0.2, pan = 0.4 },
+  },
+  echo = { delay = 0.08, feedback = 0.3, mix = 0.25 },
+}
+
+-- The colour swap: a warbling glide up and down.
+sound "colbonus_changer" {
+  voices = {
+    { "sine", freq = 500, to = 1400, dur = 0.25, attack = 0.02, release = 0.2, vol = 0.35, vibrato = 0.35, vibrato_rate = 12 },
+    { "sine", freq = 1400, to = 700, start = 0.24, dur = 0.2, release = 0.3, vol = 0.3, vibrato = 0.35, vibrato_rate = 12 },
+  },
+  reverb = { size = 0.6, mix = 0.3 },
+}
+
+-- Shuffle, level 1: a tumble of notes thrown left and right.
+sound "colbonus_reshuffle_1" {
+  voices = {
+    { "noise", dur = 0.25, attack = 0.05, release = 0.15, vol = 0.2, filter = "bandpass", cutoff = 1500, cutoff_to = 3500, q = 1.2 },
+    { "triangle", freq = "G5", start = 0.00, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+    { "triangle", freq = "E5", start = 0.06, dur = 0.03, release = 0.12, vol = 0.35, pan = -0.5 },
+    { "triangle", freq = "C5", start = 0.12, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+  },
+}
+
+-- Sorter, level 1: the notes climb in order.
+sound "colbonus_sorter_1" {
+  voices = {
+    { "sine", freq = "C5", start = 0.00, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "E5", start = 0.07, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "G5", start = 0.14, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+  },
+  reverb = { size = 0.4, mix = 0.25 },
+}
+
+-- Shuffle, level 2: a tumble of notes thrown left and right.
+sound "colbonus_reshuffle_2" {
+  voices = {
+    { "noise", dur = 0.25, attack = 0.05, release = 0.15, vol = 0.2, filter = "bandpass", cutoff = 1500, cutoff_to = 3500, q = 1.2 },
+    { "triangle", freq = "D6", start = 0.00, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+    { "triangle", freq = "A5", start = 0.06, dur = 0.03, release = 0.12, vol = 0.35, pan = -0.5 },
+    { "triangle", freq = "F#5", start = 0.12, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+    { "triangle", freq = "D5", start = 0.18, dur = 0.03, release = 0.12, vol = 0.35, pan = -0.5 },
+  },
+}
+
+-- Sorter, level 2: the notes climb in order.
+sound "colbonus_sorter_2" {
+  voices = {
+    { "sine", freq = "D5", start = 0.00, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "F#5", start = 0.07, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "A5", start = 0.14, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "D6", start = 0.21, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+  },
+  reverb = { size = 0.4, mix = 0.25 },
+}
+
+-- Shuffle, level 3: a tumble of notes thrown left and right.
+sound "colbonus_reshuffle_3" {
+  voices = {
+    { "noise", dur = 0.25, attack = 0.05, release = 0.15, vol = 0.2, filter = "bandpass", cutoff = 1500, cutoff_to = 3500, q = 1.2 },
+    { "triangle", freq = "G#6", start = 0.00, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+    { "triangle", freq = "E6", start = 0.06, dur = 0.03, release = 0.12, vol = 0.35, pan = -0.5 },
+    { "triangle", freq = "B5", start = 0.12, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+    { "triangle", freq = "G#5", start = 0.18, dur = 0.03, release = 0.12, vol = 0.35, pan = -0.5 },
+    { "triangle", freq = "E5", start = 0.24, dur = 0.03, release = 0.12, vol = 0.35, pan = 0.5 },
+  },
+}
+
+-- Sorter, level 3: the notes climb in order.
+sound "colbonus_sorter_3" {
+  voices = {
+    { "sine", freq = "E5", start = 0.00, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "G#5", start = 0.07, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "B5", start = 0.14, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "E6", start = 0.21, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+    { "sine", freq = "G#6", start = 0.28, dur = 0.04, release = 0.18, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.06 },
+  },
+  reverb = { size = 0.4, mix = 0.25 },
 }
 
 -- Music -----------------------------------------------------------------------------------------

@@ -1,16 +1,14 @@
-// The collected-bonus manager as level play reaches it: set up per level, fed the points of each
-// collection, armed, disarmed and fired by the player, updated and drawn each play frame, and
-// the source of the hover wobble of the group under the cursor.
-//
-// The collected bonuses themselves (the spells a player earns) are not part of this build yet, so
-// the manager never holds one: points are taken and dropped, arming finds nothing to arm, nothing
-// is ever armed or at work and the panel stays empty. Only the four hover effects run, and the
-// saved game carries the totals the manager keeps.
+// The collected-bonus manager: every collected element is a point toward the chosen spell kind;
+// reaching the kind's cost grants a spell of it, or raises the held one a level (at most 2). The
+// player arms the held spell, sees its area wobble under the cursor and fires it at a cell; the
+// manager runs it until its work is done, then lets it go and chooses the next kind, avoiding the
+// one just used. It also draws the spell panel of the HUD.
 #pragma once
 
 #include <cstdint>
 
 class LuaValue;
+class TCollectedBonus;
 class TBinaryReader;
 class TBinaryWriter;
 
@@ -41,14 +39,18 @@ namespace CollectedBonusManager {
 // Made once with the level screen, released with it.
 void LoadResources();
 void Release();
-// A level starts with no points and no bonus.
+// A level starts with no points and no bonus; its `accumulated_bonuses` give each kind's weight
+// and cost.
 void Init(const LuaValue& level);
 
-// The number of elements of a collection.
+// The number of elements of a collection; none count while a bonus works.
 void AddPoints(int n);
+// The chosen kind's bonus, or n levels more for the held one.
+void Grant(int n);
+// Arming needs a held bonus that is not at work.
 void Arm();
 void Disarm();
-// Fires the armed bonus at the cell.
+// Fires the held bonus at the cell when it can be applied there; else it stays armed.
 void Apply(int x, int y);
 
 // Once per play frame, after the cells' transforms were reset.
@@ -61,18 +63,27 @@ bool IsWorking();
 bool IsHeldIdle();
 // The held idle bonus's level, -1 when none.
 int GetHeldLevel();
+// The held bonus, at work or not; none when none is held.
+const TCollectedBonus* GetHeld();
+// The chosen kind, -1 when none.
+int GetKind();
+int GetPoints();
+// The context tip of the held idle bonus's kind (24 + kind) once its grant has shown; -1 when none.
+int GetDueTip();
 
 // Hover effect number (x + y * field width) mod 4.
 CellTransform HoverTransform(int x, int y);
+// Every cell that the held bonus would affect from target (x, y) wobbles.
+void Highlight(int x, int y);
 
 // The points total, the kind, the previous kind and the held bonus's level (-1: none held).
 void Save(TBinaryWriter& out);
 // Reads and checks the fields: points not below 0, kinds -1 to 5, a level -1 to 2 and a held
 // bonus only of a chosen kind. False, with the reader marked failed and a log line, otherwise.
 bool Read(TBinaryReader& in, CollectedBonusSave& save);
-// Nothing armed or at work; the totals as saved. A saved held bonus can't be made again while
-// the bonuses are not in the build: the manager stays empty-handed.
-void Apply(const CollectedBonusSave& save);
+// Nothing armed or at work; the totals as saved, and a held bonus (even one that was at work)
+// granted again, idle, at its saved level.
+void Restore(const CollectedBonusSave& save);
 bool Load(TBinaryReader& in);
 
 }  // namespace CollectedBonusManager

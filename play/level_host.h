@@ -1,7 +1,8 @@
-// What the field's elements and bonuses reach in the running level: its collected list, its action
-// queue, its particle group, its tip anchor cells and the counters that firing bonuses raise. The level controller implements it and
-// registers itself for its lifetime; with none registered (no level runs) elements still answer
-// their events, and what they would show or record is dropped.
+// What the field's elements and bonuses and the collected bonuses reach in the running level: its
+// collected list, its action queue, its particle group, its tip anchor cells and the counters that
+// firing bonuses and spells raise. The level controller implements it and registers itself for its
+// lifetime; with none registered (no level runs) elements still answer their events, and what they
+// would show or record is dropped.
 #pragma once
 
 #include <memory>
@@ -44,6 +45,8 @@ public:
     virtual void RaiseMultiplier(int factor) = 0;
     // n gems fly from the screen point to the gem counter and are added when they arrive.
     virtual void CoinFly(float x, float y, int n) = 0;
+    // A collected bonus was fired in this level.
+    virtual void SetCollectedBonusUsed() = 0;
 };
 
 void LevelHost_Set(TLevelHost* host);

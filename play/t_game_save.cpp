@@ -143,7 +143,7 @@ SaveLoad T_Game::Load(TBinaryReader& in) {
     }
 
     VisitorSave_Apply(visitors);
-    CollectedBonusManager::Apply(bonus);
+    CollectedBonusManager::Restore(bonus);
     potionUsed_ = fields.potionUsed != 0;
     collectedBonusUsed_ = fields.collectedBonusUsed != 0;
     bonusesInTurn_ = fields.bonusesInTurn;

@@ -277,6 +277,7 @@ public:
         int n;
     };
     std::vector<CoinFlight> coinFlights;
+    int spellsUsed = 0;
 
     RecordingHost() {
         for (auto& a : anchors) a = {kTipAnchorNone, kTipAnchorNone};
@@ -290,6 +291,7 @@ public:
     void AddBonusInTurn() override { ++bonusesInTurn; }
     void RaiseMultiplier(int factor) override { multiplier = std::max(multiplier, factor); }
     void CoinFly(float x, float y, int n) override { coinFlights.push_back({x, y, n}); }
+    void SetCollectedBonusUsed() override { ++spellsUsed; }
 
     int ParticlesNamed(const std::string& name) const {
         int n = 0;
