@@ -203,7 +203,9 @@ bool TMovingSpell::Affects(int tx, int ty, int cx, int cy) const {
 bool TMovingSpell::CanApply(int x, int y) const { return GameField::InRange(x, y); }
 
 void TMovingSpell::Apply(int x, int y) {
-    auto [tx, ty] = CellCentre(x, y);
+    // Plain locals: clang 14 can't capture structured bindings.
+    const auto target = CellCentre(x, y);
+    const float tx = target.first, ty = target.second;
     int radius = GetRadius();
     ForEachCell([&](int i, int j) {
         if (std::max(std::abs(i - x), std::abs(j - y)) > radius) return;

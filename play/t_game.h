@@ -248,7 +248,7 @@ public:
     bool IsPotionUsed() const { return potionUsed_; }
     bool IsCollectedBonusUsed() const { return collectedBonusUsed_; }
     void SetPotionUsed() { potionUsed_ = true; }
-    void SetCollectedBonusUsed() { collectedBonusUsed_ = true; }
+    void SetCollectedBonusUsed() override { collectedBonusUsed_ = true; }
     // The visitor at the counter, shown on the HUD as "<visitor><number><separator><total>".
     int GetVisitorNumber() const { return visitorNumber_; }
     int GetVisitorTotal() const { return visitorTotal_; }
