@@ -1,5 +1,7 @@
 #include "shell/gui_controls.h"
 
+#include <algorithm>
+
 #include "engine/desc_reader.h"
 #include "engine/font.h"
 #include "engine/input.h"
@@ -50,6 +52,13 @@ bool ReadColor(KDescReader& desc, KDescKey at, TColor& color) {
     if (!desc.ReadWholeList(at, channels, 4)) return false;
     color = TColor(channels[0], channels[1], channels[2], channels[3]);
     return true;
+}
+
+// The colour times the tint, channel by channel; a channel not given is 255.
+TColor Tinted(const TColor& colour, const TColor& tint) {
+    auto level = [](int channel) { return channel == kVidNotGiven ? 255 : std::clamp(channel, 0, 255); };
+    auto times = [&](int channel, int by) { return level(channel) * level(by) / 255; };
+    return TColor(times(colour.a, tint.a), times(colour.r, tint.r), times(colour.g, tint.g), times(colour.b, tint.b));
 }
 
 // Draws an engine control at its own place, or by its top-left corner at (x, y) for this draw
@@ -167,7 +176,7 @@ TGuiText::TGuiText(const std::string& name) : TGuiControl(0, 0) {
     // The font colour sits beside the description, under the name followed by "_color".
     KDescReader own({kGuiTable, kTexts, name + kColorSuffix});
     int channels[4] = {};
-    if (own.ReadWholeList(channels, 4)) fontColor_ = TColor(channels[0], channels[1], channels[2], channels[3]);
+    if (own.ReadWholeList(channels, 4)) ownColor_ = TColor(channels[0], channels[1], channels[2], channels[3]);
 }
 
 void TGuiText::SetPos(float x, float y) {
@@ -182,7 +191,8 @@ void TGuiText::SetNumber(int number) { text_ = std::to_string(number); }
 
 void TGuiText::Draw(float x, float y, float angle, float hscale, float vscale) {
     const char* font = font_.c_str();
-    FNT_SetColor(font, fontColor_.a, fontColor_.r, fontColor_.g, fontColor_.b);
+    TColor colour = Tinted(ownColor_, tint_);
+    FNT_SetColor(font, colour.a, colour.r, colour.g, colour.b);
     if (IsOwnPosition(x, y)) {
         x = x_;
         y = y_;
