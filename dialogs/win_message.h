@@ -3,9 +3,9 @@
 // result (-1), Escape with 1.
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "dialogs/win_text.h"
 #include "shell/gui_controls.h"
 #include "shell/win_base.h"
 
@@ -16,7 +16,7 @@ public:
     // Replaces the text with the entry of that name, placed on the window.
     void SetText(const std::string& textName);
 
-    const TGuiText* GetText() const { return text_.get(); }
+    const TGuiText* GetText() const { return text_.Get(); }
     TGuiButton& GetOkButton() { return ok_; }
 
 protected:
@@ -24,8 +24,6 @@ protected:
     void RenderOverControls() override;
 
 private:
-    void PlaceText();
-
     TGuiButton ok_;
-    std::shared_ptr<TGuiText> text_;
+    TWinText text_;
 };

@@ -1,26 +1,12 @@
 #include "dialogs/win_question.h"
 
-namespace {
-
-constexpr float kOwnPosition = -10000.0f;
-
-}  // namespace
-
 WinQuestion::WinQuestion()
     : WinBase("WINDOW_QUESTION", "window_open", "window_close"), yes_("win_question_yes"), no_("win_question_no") {
     AddControl(&yes_);
     AddControl(&no_);
 }
 
-void WinQuestion::SetText(const std::string& textName) {
-    text_ = std::make_shared<TGuiText>(textName);
-    PlaceText();
-}
-
-void WinQuestion::PlaceText() {
-    TPointF at = GetPos();
-    text_->SetPos(at.x + text_->GetLocalX(), at.y + text_->GetLocalY());
-}
+void WinQuestion::SetText(const std::string& textName) { text_.Set(textName, *this); }
 
 void WinQuestion::OnShow() {
     WinBase::OnShow();
@@ -30,7 +16,7 @@ void WinQuestion::OnShow() {
 }
 
 void WinQuestion::Process() {
-    if (text_) PlaceText();
+    text_.Follow(*this);
     if (yes_.IsClicked()) {
         SetResult(DialogResult::Yes);
         Close();
@@ -41,6 +27,4 @@ void WinQuestion::Process() {
     }
 }
 
-void WinQuestion::RenderOverControls() {
-    if (text_) text_->Render(kOwnPosition, kOwnPosition, 0.0f, 1.0f, 1.0f);
-}
+void WinQuestion::RenderOverControls() { text_.Render(); }

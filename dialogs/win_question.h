@@ -3,9 +3,9 @@
 // controls and follows it when it is dragged. Yes closes with 2, no with 3, Escape with 1.
 #pragma once
 
-#include <memory>
 #include <string>
 
+#include "dialogs/win_text.h"
 #include "shell/gui_controls.h"
 #include "shell/win_base.h"
 
@@ -18,7 +18,7 @@ public:
     // Adds the sparkles that run round the frame.
     void OnShow() override;
 
-    const TGuiText* GetText() const { return text_.get(); }
+    const TGuiText* GetText() const { return text_.Get(); }
     TGuiButton& GetYesButton() { return yes_; }
     TGuiButton& GetNoButton() { return no_; }
 
@@ -27,9 +27,7 @@ protected:
     void RenderOverControls() override;
 
 private:
-    void PlaceText();
-
-    std::shared_ptr<TGuiText> text_;
+    TWinText text_;
     TGuiButton yes_;
     TGuiButton no_;
 };

@@ -1,7 +1,5 @@
 #include "engine/font.h"
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -14,8 +12,8 @@
 #include <string>
 
 #include "engine/config.h"
+#include "engine/desc_reader.h"
 #include "engine/fx.h"
-#include "engine/ini.h"
 #include "engine/log.h"
 #include "engine/video.h"
 #include "platform/hge_service.h"
@@ -28,7 +26,6 @@ constexpr char16_t kLineFeed = 10;
 constexpr char16_t kNoSymbolUnit = 0xFFFF;
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr float kDegreesToRadians = 0.017453292f;
-constexpr int kLuaSlotsNeeded = 8;
 
 struct FontState {
     std::map<std::string, std::unique_ptr<KFont>, std::less<>> fonts;
@@ -44,86 +41,30 @@ struct Plate {
     float red, green, blue, alpha;
 };
 
-// Raw reads of the table at `index`: no metamethod can run outside a protected call.
-void PushRawField(lua_State* L, int index, const char* key) {
-    lua_pushstring(L, key);
-    lua_rawget(L, index);
-}
-
-int RawIntField(lua_State* L, int index, const char* key) {
-    PushRawField(L, index, key);
-    int value = lua_type(L, -1) == LUA_TNUMBER ? static_cast<int>(lua_tointeger(L, -1)) : 0;
-    lua_pop(L, 1);
-    return value;
-}
-
-std::string RawStringField(lua_State* L, int index, const char* key) {
-    PushRawField(L, index, key);
-    std::string value;
-    INI_CopyStr(value, L, -1);
-    lua_pop(L, 1);
-    return value;
-}
-
-void ReadIntList(lua_State* L, int index, const char* key, int* out, int count) {
-    PushRawField(L, index, key);
-    if (lua_istable(L, -1)) {
-        for (int i = 0; i < count; ++i) {
-            lua_rawgeti(L, -1, i + 1);
-            out[i] = lua_type(L, -1) == LUA_TNUMBER ? static_cast<int>(lua_tointeger(L, -1)) : 0;
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-}
-
-void ReadCharMap(lua_State* L, int index, std::uint8_t* map) {
-    PushRawField(L, index, "char_map");
-    if (lua_istable(L, -1)) {
-        for (int unit = 0; unit < kFntCodeUnits; ++unit) {
-            lua_rawgeti(L, -1, unit);
-            if (lua_type(L, -1) == LUA_TNUMBER) map[unit] = static_cast<std::uint8_t>(lua_tointeger(L, -1));
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-}
-
-// Builds the record from FONTS[name]; nullptr when the entry or its sprite is missing. The Lua
-// stack is left as it was found on every path.
+// Builds the record from FONTS[name]; nullptr when the entry or its sprite is missing.
 std::unique_ptr<KFont> ReadFont(const char* name) {
-    lua_State* L = INI_GetState();
-    if (!L || !lua_checkstack(L, kLuaSlotsNeeded)) return nullptr;
-    int top = lua_gettop(L);
-    lua_pushstring(L, kFontsTable);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
-        return nullptr;
-    }
-    lua_pushstring(L, name);
-    lua_rawget(L, -2);
-    if (!lua_istable(L, -1)) {
-        lua_settop(L, top);
-        return nullptr;
-    }
-    int entry = lua_gettop(L);
+    KDescReader entry({kFontsTable, name});
+    if (!entry.Found()) return nullptr;
     auto font = std::make_unique<KFont>();
     std::memset(font->char_map, kFntUnmapped, sizeof font->char_map);
-    font->num_symbols = std::clamp(RawIntField(L, entry, "num_symbols"), 0, kFntMaxSymbols);
-    font->fw = RawIntField(L, entry, "fw");
-    font->fh = RawIntField(L, entry, "fh");
-    font->dh = RawIntField(L, entry, "dh");
-    std::string sprite = RawStringField(L, entry, "filename");
+    entry.Read("num_symbols", font->num_symbols);
+    font->num_symbols = std::clamp(font->num_symbols, 0, kFntMaxSymbols);
+    entry.Read("fw", font->fw);
+    entry.Read("fh", font->fh);
+    entry.Read("dh", font->dh);
+    std::string sprite;
+    entry.Read("filename", sprite);
     font->sprite = VID_LoadSprite(sprite.c_str());
-    if (font->sprite < 0) {
-        lua_settop(L, top);
-        return nullptr;
+    if (font->sprite < 0) return nullptr;
+    entry.ReadList("w", font->w, font->num_symbols);
+    entry.ReadList("k", font->k, font->num_symbols);
+    if (entry.Enter("char_map")) {
+        for (int unit = 0; unit < kFntCodeUnits; ++unit) {
+            int symbol = 0;
+            if (entry.Read(unit, symbol)) font->char_map[unit] = static_cast<std::uint8_t>(symbol);
+        }
+        entry.Leave();
     }
-    ReadIntList(L, entry, "w", font->w, font->num_symbols);
-    ReadIntList(L, entry, "k", font->k, font->num_symbols);
-    ReadCharMap(L, entry, font->char_map);
-    lua_settop(L, top);
     return font;
 }
 
@@ -201,12 +142,6 @@ void DrawPlate(const FntRect& r, std::uint32_t colour) {
     g_hge->Gfx_RenderQuad(&quad);
 }
 
-void ResetSpriteColour(int sprite) {
-    VID_SetSpriteColor(sprite, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                       kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                       kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven);
-}
-
 // Lays out and draws the converted text in the shared buffer.
 int DrawText(const KFont& font, float x, float y, int align, const Plate* plate) {
     const char16_t* text = g_fnt.units;
@@ -229,9 +164,7 @@ int DrawText(const KFont& font, float x, float y, int align, const Plate* plate)
     const CFX* fx = g_fnt.fx;
     if (fx) {
         if (!font.has_color)
-            VID_SetSpriteColor(font.sprite, fx->GetColorA(), fx->GetColorR(), fx->GetColorG(), fx->GetColorB(),
-                               kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                               kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven);
+            VID_SetSpriteColor(font.sprite, fx->GetColorA(), fx->GetColorR(), fx->GetColorG(), fx->GetColorB());
         // The effect's angle is in degrees, like every draw's; the transform takes radians.
         VID_SetTransform(plate ? x : cx, plate ? y : cy, 0, 0, fx->GetAngle() * kDegreesToRadians, fx->GetHScale(),
                          fx->GetVScale());
@@ -271,7 +204,7 @@ int DrawText(const KFont& font, float x, float y, int align, const Plate* plate)
     }
 
     if (fx) {
-        if (!font.has_color) ResetSpriteColour(font.sprite);
+        if (!font.has_color) VID_ResetSpriteColor(font.sprite);
         VID_SetTransform(kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
                          kVidNotGiven);
     }
@@ -362,7 +295,7 @@ void FNT_SetColor(const char* font, int a, int r, int g, int b) {
         f->color_g[corner] = given(g);
         f->color_b[corner] = given(b);
     }
-    if (!f->has_color) ResetSpriteColour(f->sprite);
+    if (!f->has_color) VID_ResetSpriteColor(f->sprite);
 }
 
 void FNT_SetFx(const CFX* fx) { g_fnt.fx = fx; }

@@ -21,10 +21,6 @@ enum Mode : int { kSpriteColour = 0, kSpriteTransform, kCaptionColour, kCaptionF
 constexpr int kCaptionAlign = FNT_ALIGN_CENTER;
 constexpr int kNg = kVidNotGiven;
 
-void ResetSpriteColour(int sprite) {
-    VID_SetSpriteColor(sprite, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg);
-}
-
 }  // namespace
 
 KGuiButton::KGuiButton() : groupA_(GUI_MakePsGroup()), groupB_(GUI_MakePsGroup()) {}
@@ -233,10 +229,9 @@ void KGuiButton::DrawByState() const {
         look = {pressedSprite_, frame_, &fonts_[2], values_[kPressedX], values_[kPressedY]};
 
     if (colorOn_)
-        VID_SetSpriteColor(look.sprite, colorA_, colorR_, colorG_, colorB_, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg,
-                           kNg, kNg, kNg, kNg);
+        VID_SetSpriteColor(look.sprite, colorA_, colorR_, colorG_, colorB_);
     DrawFrame(look);
-    if (colorOn_) ResetSpriteColour(look.sprite);
+    if (colorOn_) VID_ResetSpriteColor(look.sprite);
     DrawGroup(groupA_.get());
     if (!hasCaption_) return;
     if (colorOn_)

@@ -127,11 +127,10 @@ void KGuiCheck::Draw() {
     }
 
     if (colorOn_)
-        VID_SetSpriteColor(sprite, colorA_, colorR_, colorG_, colorB_, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg,
-                           kNg, kNg, kNg);
+        VID_SetSpriteColor(sprite, colorA_, colorR_, colorG_, colorB_);
     VID_Draw(sprite, static_cast<float>(drawX_), static_cast<float>(drawY_), frame);
     if (colorOn_)
-        VID_SetSpriteColor(sprite, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg);
+        VID_ResetSpriteColor(sprite);
 
     if (!hasCaption_) return;
     const char* fontName = fonts_[font].c_str();

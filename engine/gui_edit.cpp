@@ -80,10 +80,6 @@ std::string Utf8(int cp) {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-void SetSpriteColour(int sprite, int a, int r, int g, int b) {
-    VID_SetSpriteColor(sprite, a, r, g, b, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg);
-}
-
 }  // namespace
 
 void GUI_EDIT_MakeTypingActions() {
@@ -257,9 +253,9 @@ void KGuiEdit::Draw() {
     if (!visible_) return;
 
     const bool hoverLook = state_ == GUI_STATE_GONE || state_ == GUI_STATE_HOVER;
-    if (colorOn_) SetSpriteColour(background_, colorA_, colorR_, colorG_, colorB_);
+    if (colorOn_) VID_SetSpriteColor(background_, colorA_, colorR_, colorG_, colorB_);
     VID_Draw(background_, static_cast<float>(drawX_), static_cast<float>(drawY_), hoverLook ? frame_ : 0);
-    if (colorOn_) SetSpriteColour(background_, kNg, kNg, kNg, kNg);
+    if (colorOn_) VID_ResetSpriteColor(background_);
 
     const int align = Align();
     if (active_) {
@@ -269,10 +265,10 @@ void KGuiEdit::Draw() {
         if (colorOn_) FNT_SetColor(font, kNg, kNg, kNg, kNg);
         int w = FNT_GetWidth(font, "%s", text_.c_str());
         if (align == FNT_ALIGN_CENTER) w /= 2;
-        if (colorOn_) SetSpriteColour(caret_, colorA_, colorR_, colorG_, colorB_);
+        if (colorOn_) VID_SetSpriteColor(caret_, colorA_, colorR_, colorG_, colorB_);
         VID_Draw(caret_, static_cast<float>(drawX_ + values_[kEditX] + w + values_[kCaretX]),
                  static_cast<float>(drawY_ + values_[kCaretY]), caretFx_.GetFrame());
-        if (colorOn_) SetSpriteColour(caret_, kNg, kNg, kNg, kNg);
+        if (colorOn_) VID_ResetSpriteColor(caret_);
         return;
     }
     const char* font = fonts_[state_ == GUI_STATE_IDLE ? 0 : 1].c_str();

@@ -18,10 +18,6 @@ enum Sprite : int { kLeftSprite = 0, kLeftPressed, kRightSprite, kRightPressed, 
 
 constexpr int kNg = kVidNotGiven;
 
-void SetSpriteColour(int sprite, int a, int r, int g, int b) {
-    VID_SetSpriteColor(sprite, a, r, g, b, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg);
-}
-
 }  // namespace
 
 void KGuiList::Init(const char* localName, int window, int originX, int originY) {
@@ -133,9 +129,9 @@ void KGuiList::Animate(int side) {
 }
 
 void KGuiList::DrawSprite(int sprite, int x, int y, int frame) const {
-    if (colorOn_) SetSpriteColour(sprite, colorA_, colorR_, colorG_, colorB_);
+    if (colorOn_) VID_SetSpriteColor(sprite, colorA_, colorR_, colorG_, colorB_);
     VID_Draw(sprite, static_cast<float>(x), static_cast<float>(y), frame);
-    if (colorOn_) SetSpriteColour(sprite, kNg, kNg, kNg, kNg);
+    if (colorOn_) VID_ResetSpriteColor(sprite);
 }
 
 void KGuiList::DrawArrow(int side) const {

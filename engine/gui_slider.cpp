@@ -18,10 +18,6 @@ enum Value : int {
 
 constexpr int kNg = kVidNotGiven;
 
-void SetSpriteColour(int sprite, int a, int r, int g, int b) {
-    VID_SetSpriteColor(sprite, a, r, g, b, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg, kNg);
-}
-
 }  // namespace
 
 void KGuiSlider::Init(const char* localName, int window, int originX, int originY) {
@@ -152,7 +148,7 @@ void KGuiSlider::Draw() {
     if (!visible_) return;
 
     const float x = static_cast<float>(drawX_), y = static_cast<float>(drawY_);
-    if (colorOn_) SetSpriteColour(track_, colorA_, colorR_, colorG_, colorB_);
+    if (colorOn_) VID_SetSpriteColor(track_, colorA_, colorR_, colorG_, colorB_);
     VID_Draw(track_, x, y, 0);
     if (knobOffset_ > 0) {
         // The filled part: the track's second frame (or its first) cut at the knob.
@@ -162,11 +158,11 @@ void KGuiSlider::Draw() {
         VID_Draw(track_, x, y, 0);
         VID_SetSpriteRect(track_, kNg, kNg, kNg, kNg);
     }
-    if (colorOn_) SetSpriteColour(track_, kNg, kNg, kNg, kNg);
+    if (colorOn_) VID_ResetSpriteColor(track_);
 
     const bool hoverLook = state_ == GUI_STATE_GONE || state_ == GUI_STATE_HOVER;
-    if (colorOn_) SetSpriteColour(knob_, colorA_, colorR_, colorG_, colorB_);
+    if (colorOn_) VID_SetSpriteColor(knob_, colorA_, colorR_, colorG_, colorB_);
     VID_Draw(knob_, x + static_cast<float>(values_[kKnobX] + knobOffset_), y + static_cast<float>(values_[kKnobY]),
              hoverLook ? frame_ : 0);
-    if (colorOn_) SetSpriteColour(knob_, kNg, kNg, kNg, kNg);
+    if (colorOn_) VID_ResetSpriteColor(knob_);
 }

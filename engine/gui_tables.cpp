@@ -1,10 +1,9 @@
 #include "engine/gui_tables.h"
 
-#include <lua.hpp>
-
 #include <algorithm>
 #include <type_traits>
 
+#include "engine/desc_reader.h"
 #include "engine/font.h"
 #include "engine/gui_edit.h"
 #include "engine/gui_static.h"
@@ -16,7 +15,6 @@ namespace {
 
 constexpr const char* kSharedTable = "gui";
 constexpr const char* kLocalTable = "gui_ld";
-constexpr int kLuaSlotsNeeded = 8;
 
 struct GuiTables {
     GuiButtonSd buttonSd[kGuiButtonSd];
@@ -37,164 +35,127 @@ std::string Cut(std::string text) {
     return text;
 }
 
-// Typed reads of one positional description at the top of the stack, by position from 0. A
-// required value that is missing or of the wrong type marks the whole read as failed.
-class DescReader {
-public:
-    explicit DescReader(lua_State* L) : L_(L) { ok_ = lua_istable(L, -1); }
-    bool Ok() const { return ok_; }
-
-    int Int(int pos) {
-        int value = 0;
-        Push(pos);
-        if (lua_type(L_, -1) == LUA_TNUMBER)
-            value = static_cast<int>(lua_tointeger(L_, -1));
-        else
-            ok_ = false;
-        lua_pop(L_, 1);
-        return value;
-    }
-    std::string Str(int pos) {
-        std::string value;
-        Push(pos);
-        if (IsText())
-            INI_CopyStr(value, L_, -1);
-        else
-            ok_ = false;
-        lua_pop(L_, 1);
-        return Cut(value);
-    }
-    // Missing or not text: empty.
-    std::string OptStr(int pos) {
-        std::string value;
-        Push(pos);
-        if (IsText()) INI_CopyStr(value, L_, -1);
-        lua_pop(L_, 1);
-        return Cut(value);
-    }
-    // A boolean as it is, anything else as a number (missing: false), as the settings store reads one.
-    bool Bool(int pos) {
-        Push(pos);
-        bool value = lua_isboolean(L_, -1) ? lua_toboolean(L_, -1) != 0 : lua_tointeger(L_, -1) != 0;
-        lua_pop(L_, 1);
-        return value;
-    }
-
-private:
-    void Push(int pos) {
-        if (lua_istable(L_, -1))
-            lua_rawgeti(L_, -1, pos + 1);
-        else
-            lua_pushnil(L_);
-    }
-    bool IsText() const { return lua_type(L_, -1) == LUA_TSTRING || lua_type(L_, -1) == LUA_TNUMBER; }
-
-    lua_State* L_;
-    bool ok_ = false;
-};
-
-void ReadValues(DescReader& r, GuiSharedDesc& sd, int count) {
-    for (int i = 0; i < count; ++i) sd.values[i] = r.Int(i);
+// Positions of a description count from 0 (S[n], L[n]); Lua's index is n + 1. Every integer,
+// text and flag is required unless read as optional.
+int Int(KDescReader& r, int pos) { return r.Need<int>(pos + 1); }
+std::string Str(KDescReader& r, int pos) { return Cut(r.Need<std::string>(pos + 1)); }
+// A flag left out is a broken description, not false: a control missing its visible flag would
+// load as an invisible one.
+bool Flag(KDescReader& r, int pos) { return r.Need<bool>(pos + 1); }
+// Missing or not text: empty.
+std::string OptStr(KDescReader& r, int pos) {
+    std::string value;
+    r.Read(pos + 1, value);
+    return Cut(value);
+}
+bool OptFlag(KDescReader& r, int pos) {
+    bool value = false;
+    r.Read(pos + 1, value);
+    return value;
 }
 
-void ReadSprites(DescReader& r, GuiSharedDesc& sd, int firstPos, int count) {
+void ReadValues(KDescReader& r, GuiSharedDesc& sd, int count) {
+    for (int i = 0; i < count; ++i) sd.values[i] = Int(r, i);
+}
+
+void ReadSprites(KDescReader& r, GuiSharedDesc& sd, int firstPos, int count) {
     sd.spriteCount = count;
-    for (int i = 0; i < count; ++i) sd.spriteNames[i] = r.Str(firstPos + i);
+    for (int i = 0; i < count; ++i) sd.spriteNames[i] = Str(r, firstPos + i);
 }
 
-bool ReadSd(DescReader& r, GuiButtonSd& sd) {
+bool ReadSd(KDescReader& r, GuiButtonSd& sd) {
     ReadValues(r, sd, 16);
     ReadSprites(r, sd, 16, 2);
-    sd.coverFx = r.OptStr(18);
-    sd.uncoverFx = r.OptStr(19);
-    for (int i = 0; i < 4; ++i) sd.modes[i] = r.Bool(20 + i);
+    sd.coverFx = OptStr(r, 18);
+    sd.uncoverFx = OptStr(r, 19);
+    for (int i = 0; i < 4; ++i) sd.modes[i] = OptFlag(r, 20 + i);
     return r.Ok();
 }
 
-bool ReadSd(DescReader& r, GuiCheckSd& sd) {
+bool ReadSd(KDescReader& r, GuiCheckSd& sd) {
     ReadValues(r, sd, 16);
-    int states = r.Int(16);
+    int states = Int(r, 16);
     if (!r.Ok() || states < 1) return false;  // a check needs a look for at least its first state
     sd.states = std::min(states, kGuiMaxCheckStates);
     ReadSprites(r, sd, 17, 2 * sd.states);
     return r.Ok();
 }
 
-bool ReadSd(DescReader& r, GuiEditSd& sd) {
+bool ReadSd(KDescReader& r, GuiEditSd& sd) {
     ReadValues(r, sd, 16);
     ReadSprites(r, sd, 16, 2);
     return r.Ok();
 }
 
-bool ReadSd(DescReader& r, GuiListSd& sd) {
+bool ReadSd(KDescReader& r, GuiListSd& sd) {
     ReadValues(r, sd, 28);
     ReadSprites(r, sd, 28, 5);
     return r.Ok();
 }
 
-bool ReadSd(DescReader& r, GuiSliderSd& sd) {
+bool ReadSd(KDescReader& r, GuiSliderSd& sd) {
     ReadValues(r, sd, 10);
     ReadSprites(r, sd, 10, 2);
     return r.Ok();
 }
 
-void ReadPlace(DescReader& r, GuiLocalDesc& ld) {
-    ld.shared = r.Str(0);
-    ld.x = r.Int(1);
-    ld.y = r.Int(2);
-    ld.centred = r.Int(3) == 0;
+void ReadPlace(KDescReader& r, GuiLocalDesc& ld) {
+    ld.shared = Str(r, 0);
+    ld.x = Int(r, 1);
+    ld.y = Int(r, 2);
+    ld.centred = Int(r, 3) == 0;
 }
 
-void ReadFonts(DescReader& r, std::string (&fonts)[3], int firstPos) {
-    for (int i = 0; i < 3; ++i) fonts[i] = r.Str(firstPos + i);
+void ReadFonts(KDescReader& r, std::string (&fonts)[3], int firstPos) {
+    for (int i = 0; i < 3; ++i) fonts[i] = Str(r, firstPos + i);
 }
 
-bool ReadLd(DescReader& r, GuiButtonLd& ld) {
+bool ReadLd(KDescReader& r, GuiButtonLd& ld) {
     ReadPlace(r, ld);
-    ld.caption = r.Str(4);
+    ld.caption = Str(r, 4);
     ReadFonts(r, ld.fonts, 5);
-    ld.visible = r.Bool(8);
-    ld.psAlways = r.OptStr(9);
-    ld.psCover = r.OptStr(10);
-    ld.psPress = r.OptStr(11);
+    ld.visible = Flag(r, 8);
+    ld.psAlways = OptStr(r, 9);
+    ld.psCover = OptStr(r, 10);
+    ld.psPress = OptStr(r, 11);
     return r.Ok();
 }
 
-bool ReadLd(DescReader& r, GuiCheckLd& ld) {
+bool ReadLd(KDescReader& r, GuiCheckLd& ld) {
     ReadPlace(r, ld);
-    ld.caption = r.Str(4);
+    ld.caption = Str(r, 4);
     ReadFonts(r, ld.fonts, 5);
-    ld.checked = r.Bool(8);
-    ld.visible = r.Bool(9);
+    ld.checked = Flag(r, 8);
+    ld.visible = Flag(r, 9);
     return r.Ok();
 }
 
-bool ReadLd(DescReader& r, GuiEditLd& ld) {
+bool ReadLd(KDescReader& r, GuiEditLd& ld) {
     ReadPlace(r, ld);
-    ld.text = r.Str(4);
+    ld.text = Str(r, 4);
     ReadFonts(r, ld.fonts, 5);
-    ld.maxWidth = r.Int(8);
-    ld.digitsOnly = r.Int(9) != 0;
-    ld.visible = r.Bool(10);
+    ld.maxWidth = Int(r, 8);
+    ld.digitsOnly = Int(r, 9) != 0;
+    ld.visible = Flag(r, 10);
     return r.Ok();
 }
 
-bool ReadLd(DescReader& r, GuiListLd& ld) {
+bool ReadLd(KDescReader& r, GuiListLd& ld) {
     ReadPlace(r, ld);
-    ld.font = r.Str(4);
-    ld.count = std::clamp(r.Int(5), 0, kGuiMaxListItems);
-    ld.selected = r.Int(6);
-    ld.visible = r.Bool(7);
-    for (int i = 0; i < ld.count; ++i) ld.items[i] = r.Str(8 + i);
+    ld.font = Str(r, 4);
+    ld.count = std::clamp(Int(r, 5), 0, kGuiMaxListItems);
+    ld.selected = Int(r, 6);
+    ld.visible = Flag(r, 7);
+    for (int i = 0; i < ld.count; ++i) ld.items[i] = Str(r, 8 + i);
     return r.Ok();
 }
 
-bool ReadLd(DescReader& r, GuiSliderLd& ld) {
+bool ReadLd(KDescReader& r, GuiSliderLd& ld) {
     ReadPlace(r, ld);
-    ld.minimum = r.Int(4);
-    ld.maximum = r.Int(5);
-    ld.value = r.Int(6);
-    ld.visible = r.Bool(7);
+    ld.minimum = Int(r, 4);
+    ld.maximum = Int(r, 5);
+    ld.value = Int(r, 6);
+    ld.visible = Flag(r, 7);
     return r.Ok();
 }
 
@@ -211,17 +172,12 @@ struct KindInfo {
 template <class Record>
 bool ReadRecord(const char* table, const KindInfo& kind, const std::string& key, Record& record) {
     record = Record{};
-    lua_State* L = INI_GetState();
-    if (!L || !lua_checkstack(L, kLuaSlotsNeeded)) return false;
-    int top = lua_gettop(L);
-    INI_PushEntry(L, table, kind.key, key);
-    DescReader reader(L);
+    KDescReader reader({table, kind.key, key});
     bool ok = false;
     if constexpr (std::is_base_of_v<GuiSharedDesc, Record>)
         ok = ReadSd(reader, record);
     else
         ok = ReadLd(reader, record);
-    lua_settop(L, top);
     if (!ok) {
         record = Record{};
         return false;

@@ -141,9 +141,7 @@ void SCRCONV_Draw() {
     g_scr.justEnded = false;
     const Tile& t = g_scr.tiles[g_scr.tile];
     // After the end the effect keeps its last value: the final picture stays for this frame.
-    VID_SetSpriteColor(t.sprite, g_scr.fade.GetColorA(), t.r, t.g, t.b, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                       kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                       kVidNotGiven, kVidNotGiven, kVidNotGiven);
+    VID_SetSpriteColor(t.sprite, g_scr.fade.GetColorA(), t.r, t.g, t.b);
     VID_Draw(t.sprite, 0, 0, 0);
     if (g_scr.currentHalo != kNoHalo) {
         Halo& h = g_scr.halos[g_scr.currentHalo];

@@ -646,6 +646,14 @@ void VID_SetSpriteColor(int id, int a0, int r0, int g0, int b0, int a1, int r1, 
     s->alpha = Channel(a0);
 }
 
+void VID_SetSpriteColor(int id, int a, int r, int g, int b) {
+    VID_SetSpriteColor(id, a, r, g, b, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
+                       kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
+                       kVidNotGiven);
+}
+
+void VID_ResetSpriteColor(int id) { VID_SetSpriteColor(id, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven); }
+
 void VID_SetSpriteBlendingMode(int id, int mode) {
     SpriteRecord* s = DrawableSprite(id, "VID_SetSpriteBlendingMode");
     if (!s) return;

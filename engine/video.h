@@ -63,6 +63,9 @@ void VID_SetSpriteRect(int id, int x, int y, int w, int h);
 // When corners 1..3 are all -1000, corner 0's colour goes on all four corners.
 void VID_SetSpriteColor(int id, int a0, int r0, int g0, int b0, int a1, int r1, int g1, int b1, int a2, int r2,
                         int g2, int b2, int a3, int r3, int g3, int b3);
+// One colour on all four corners; -1000 is 255, so the reset is white.
+void VID_SetSpriteColor(int id, int a, int r, int g, int b);
+void VID_ResetSpriteColor(int id);
 void VID_SetSpriteBlendingMode(int id, int mode);
 void VID_SetSpriteHotSpot(int id, float x, float y);
 void VID_CenterHotSpot(int id);

@@ -573,15 +573,9 @@ int WIN_Draw(int num, int dim) {
         int tile = g_win.dimTileSource ? g_win.dimTileSource() : -1;
         if (tile >= 0) {
             VID_SetSpriteColor(tile, K_ConfigInt(K_CFG_DIM_A), K_ConfigInt(K_CFG_DIM_R), K_ConfigInt(K_CFG_DIM_G),
-                               K_ConfigInt(K_CFG_DIM_B), kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                               kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                               kVidNotGiven, kVidNotGiven);
+                               K_ConfigInt(K_CFG_DIM_B));
             VID_Draw(tile, 0, 0, 0);
-            if (dim == 1)
-                VID_SetSpriteColor(tile, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                                   kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                                   kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                                   kVidNotGiven);
+            if (dim == 1) VID_ResetSpriteColor(tile);
         }
     }
 

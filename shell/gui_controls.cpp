@@ -1,9 +1,9 @@
 #include "shell/gui_controls.h"
 
-#include <lua.hpp>
+#include <algorithm>
 
+#include "engine/desc_reader.h"
 #include "engine/font.h"
-#include "engine/ini.h"
 #include "engine/input.h"
 #include "engine/video.h"
 #include "shell/color.h"
@@ -29,109 +29,36 @@ constexpr float kPlateScale = 255.0f;
 
 bool IsOwnPosition(float x, float y) { return x == kVidOwnPosition && y == kVidOwnPosition; }
 
-// Raw look-ups only: nothing the data holds can run code or raise a Lua error here.
-void PushRawField(lua_State* L, int table, const std::string& key) {
-    bool relative = table < 0 && table > LUA_REGISTRYINDEX;  // pseudo-indices stay as they are
-    lua_pushlstring(L, key.data(), key.size());
-    lua_rawget(L, relative ? table - 1 : table);
-}
-
-// Pushes root[group][name] when it is a table; the stack is as it was otherwise.
-bool PushDescription(lua_State* L, const char* root, const char* group, const std::string& name) {
-    if (!L) return false;
-    int top = lua_gettop(L);
-    PushRawField(L, LUA_GLOBALSINDEX, root);
-    if (lua_istable(L, -1)) {
-        PushRawField(L, -1, group);
-        if (lua_istable(L, -1)) {
-            PushRawField(L, -1, name);
-            if (lua_istable(L, -1)) {
-                lua_replace(L, top + 1);
-                lua_settop(L, top + 1);
-                return true;
-            }
-        }
-    }
-    lua_settop(L, top);
-    return false;
-}
-
-// Readers of the description at the top of the stack; a missing or mistyped value keeps `value`.
-void ReadNumber(lua_State* L, const char* key, float& value) {
-    PushRawField(L, -1, key);
-    if (lua_type(L, -1) == LUA_TNUMBER) value = static_cast<float>(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-}
-
-void ReadBool(lua_State* L, const char* key, bool& value) {
-    PushRawField(L, -1, key);
-    if (lua_isboolean(L, -1)) value = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 1);
-}
-
-void ReadString(lua_State* L, const char* key, std::string& value) {
-    PushRawField(L, -1, key);
-    if (lua_type(L, -1) == LUA_TSTRING) INI_CopyStr(value, L, -1);
-    lua_pop(L, 1);
-}
-
-// Positional entries, Lua index n.
-void ReadItemNumber(lua_State* L, int n, float& value) {
-    lua_rawgeti(L, -1, n);
-    if (lua_type(L, -1) == LUA_TNUMBER) value = static_cast<float>(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-}
-
-void ReadItemInt(lua_State* L, int n, int& value) {
-    lua_rawgeti(L, -1, n);
-    if (lua_type(L, -1) == LUA_TNUMBER) value = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 1);
-}
-
-void ReadItemString(lua_State* L, int n, std::string& value) {
-    lua_rawgeti(L, -1, n);
-    if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) INI_CopyStr(value, L, -1);
-    lua_pop(L, 1);
-}
-
-// A list of four integers a, r, g, b; all four or nothing.
-bool ReadColorList(lua_State* L, int list, TColor& color) {
-    if (!lua_istable(L, list)) return false;
-    int channels[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        lua_rawgeti(L, list, i + 1);
-        bool ok = lua_type(L, -1) == LUA_TNUMBER;
-        channels[i] = ok ? static_cast<int>(lua_tointeger(L, -1)) : 0;
-        lua_pop(L, 1);
-        if (!ok) return false;
-    }
-    color = TColor(channels[0], channels[1], channels[2], channels[3]);
-    return true;
-}
-
-bool ReadColor(lua_State* L, const char* key, TColor& color) {
-    PushRawField(L, -1, key);
-    bool ok = ReadColorList(L, -1, color);
-    lua_pop(L, 1);
-    return ok;
-}
-
 // The local position and the sounds of an engine-backed control's local description.
 void ReadLocalDescription(TGuiControl& control, const char* kind, const std::string& localName) {
-    lua_State* L = INI_GetState();
-    if (!PushDescription(L, kLocalTable, kind, localName)) return;
+    KDescReader desc({kLocalTable, kind, localName});
+    if (!desc.Found()) return;
     float x = 0;
     float y = 0;
     std::string coverSound;
     std::string clickSound;
-    ReadItemNumber(L, 2, x);
-    ReadItemNumber(L, 3, y);
-    ReadString(L, "sound_on_cover", coverSound);
-    ReadString(L, "sound_on_click", clickSound);
-    lua_pop(L, 1);
+    desc.Read(2, x);
+    desc.Read(3, y);
+    desc.Read("sound_on_cover", coverSound);
+    desc.Read("sound_on_click", clickSound);
     control.SetLocalPos(x, y);
     control.SetSoundOnCover(coverSound);
     control.SetSoundOnClick(clickSound);
+}
+
+// A list of four integers a, r, g, b; all four or nothing.
+bool ReadColor(KDescReader& desc, KDescKey at, TColor& color) {
+    int channels[4] = {};
+    if (!desc.ReadWholeList(at, channels, 4)) return false;
+    color = TColor(channels[0], channels[1], channels[2], channels[3]);
+    return true;
+}
+
+// The colour times the tint, channel by channel; a channel not given is 255.
+TColor Tinted(const TColor& colour, const TColor& tint) {
+    auto level = [](int channel) { return channel == kVidNotGiven ? 255 : std::clamp(channel, 0, 255); };
+    auto times = [&](int channel, int by) { return level(channel) * level(by) / 255; };
+    return TColor(times(colour.a, tint.a), times(colour.r, tint.r), times(colour.g, tint.g), times(colour.b, tint.b));
 }
 
 // Draws an engine control at its own place, or by its top-left corner at (x, y) for this draw
@@ -159,20 +86,22 @@ void DrawEngineControl(Control& control, bool enabled, float x, float y) {
 // ---- TGuiImage
 
 TGuiImage::TGuiImage(const std::string& name) : TGuiControl(0, 0) {
-    lua_State* L = INI_GetState();
-    if (!PushDescription(L, kGuiTable, kImages, name)) return;
     bool visible = true;
     TColor color;
     std::string spriteName;
-    ReadNumber(L, "x", x_);
-    ReadNumber(L, "y", y_);
-    ReadNumber(L, "rot", rotation_);
-    ReadNumber(L, "hscale", hscale_);
-    ReadNumber(L, "vscale", vscale_);
-    ReadBool(L, "visibility", visible);
-    bool hasColor = ReadColor(L, "color", color);
-    ReadString(L, "sprite", spriteName);
-    lua_pop(L, 1);
+    bool hasColor = false;
+    {
+        KDescReader desc({kGuiTable, kImages, name});
+        if (!desc.Found()) return;
+        desc.Read("x", x_);
+        desc.Read("y", y_);
+        desc.Read("rot", rotation_);
+        desc.Read("hscale", hscale_);
+        desc.Read("vscale", vscale_);
+        desc.Read("visibility", visible);
+        hasColor = ReadColor(desc, "color", color);
+        desc.Read("sprite", spriteName);
+    }
 
     SetLocalPos(x_, y_);
     SetVisible(visible, 0);
@@ -225,32 +154,29 @@ void TGuiImage::Draw(float x, float y, float angle, float hscale, float vscale) 
 // ---- TGuiText
 
 TGuiText::TGuiText(const std::string& name) : TGuiControl(0, 0) {
-    lua_State* L = INI_GetState();
-    if (PushDescription(L, kGuiTable, kTexts, name)) {
+    if (KDescReader desc({kGuiTable, kTexts, name}); desc.Found()) {
         int visible = 1;
         TColor plate;
-        ReadItemNumber(L, 1, x_);
-        ReadItemNumber(L, 2, y_);
-        ReadItemString(L, 3, font_);
-        ReadItemString(L, 4, text_);
-        ReadItemInt(L, 5, align_);
-        ReadItemInt(L, 6, visible);
-        ReadBool(L, "mat_present", plate_);
-        if (ReadColor(L, "mat_color", plate)) {
+        desc.Read(1, x_);
+        desc.Read(2, y_);
+        desc.Read(3, font_);
+        desc.Read(4, text_);
+        desc.Read(5, align_);
+        desc.Read(6, visible);
+        desc.Read("mat_present", plate_);
+        if (ReadColor(desc, "mat_color", plate)) {
             plateAlpha_ = static_cast<float>(plate.a) / kPlateScale;
             plateRed_ = static_cast<float>(plate.r) / kPlateScale;
             plateGreen_ = static_cast<float>(plate.g) / kPlateScale;
             plateBlue_ = static_cast<float>(plate.b) / kPlateScale;
         }
-        lua_pop(L, 1);
         SetLocalPos(x_, y_);
         SetVisible(visible != 0, 0);
     }
     // The font colour sits beside the description, under the name followed by "_color".
-    if (L && PushDescription(L, kGuiTable, kTexts, name + kColorSuffix)) {
-        ReadColorList(L, -1, fontColor_);
-        lua_pop(L, 1);
-    }
+    KDescReader own({kGuiTable, kTexts, name + kColorSuffix});
+    int channels[4] = {};
+    if (own.ReadWholeList(channels, 4)) ownColor_ = TColor(channels[0], channels[1], channels[2], channels[3]);
 }
 
 void TGuiText::SetPos(float x, float y) {
@@ -265,7 +191,8 @@ void TGuiText::SetNumber(int number) { text_ = std::to_string(number); }
 
 void TGuiText::Draw(float x, float y, float angle, float hscale, float vscale) {
     const char* font = font_.c_str();
-    FNT_SetColor(font, fontColor_.a, fontColor_.r, fontColor_.g, fontColor_.b);
+    TColor colour = Tinted(ownColor_, tint_);
+    FNT_SetColor(font, colour.a, colour.r, colour.g, colour.b);
     if (IsOwnPosition(x, y)) {
         x = x_;
         y = y_;

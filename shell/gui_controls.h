@@ -200,7 +200,8 @@ private:
 };
 
 // A text in a bitmap font with an alignment and an optional colour plate behind it. The text is
-// printed as it stands: it is never taken as a format.
+// printed as it stands: it is never taken as a format. Its own colour comes from the data; the
+// control's colour (a fade, an effect, an owner's tint) multiplies it and never replaces it.
 class TGuiText : public TGuiControl {
 public:
     explicit TGuiText(const std::string& name);
@@ -215,7 +216,7 @@ public:
     float GetY() const override { return y_; }
     // With any of angle and scales other than -1000, drawn through a transform about the point.
     void Draw(float x, float y, float angle, float hscale, float vscale) override;
-    void ApplyColor(int a, int r, int g, int b) override { fontColor_ = TColor(a, r, g, b); }
+    void ApplyColor(int a, int r, int g, int b) override { tint_ = TColor(a, r, g, b); }
 
     void SetText(const std::string& text) { text_ = text; }
     void SetNumber(int number);
@@ -225,7 +226,8 @@ public:
 private:
     std::string text_;
     std::string font_;
-    TColor fontColor_{255, 255, 255, 255};
+    TColor ownColor_{255, 255, 255, 255};
+    TColor tint_{255, 255, 255, 255};
     bool plate_ = false;
     float plateRed_ = 0;
     float plateGreen_ = 0;

@@ -107,9 +107,7 @@ std::string TSprite::GetLineName() const {
 }
 
 void TSprite::SetColor(int alpha, int red, int green, int blue) {
-    VID_SetSpriteColor(handle_, alpha, red, green, blue, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                       kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven, kVidNotGiven,
-                       kVidNotGiven, kVidNotGiven);
+    VID_SetSpriteColor(handle_, alpha, red, green, blue);
 }
 
 // ---- TAnimSprite

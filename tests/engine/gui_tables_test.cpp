@@ -165,6 +165,38 @@ gui_ld.LISTS = {
     EXPECT_NE(GUI_FindListLd("fine"), nullptr);
 }
 
+// A flag left out must not load as false: the control would be invisible without a word.
+TEST_F(GuiTablesTest, LocalDescriptionMissingARequiredFlagIsLoggedAndSkipped) {
+    Open(R"(
+gui_ld = {
+  BUTTONS = { ok = { "std", 1, 2, 1, "", "f", "f", "f", true },
+              novisible = { "std", 1, 2, 1, "", "f", "f", "f" },
+              textflag = { "std", 1, 2, 1, "", "f", "f", "f", "yes" } },
+  CHECKS = { nochecked = { "box", 1, 2, 1, "", "f", "f", "f" } },
+  EDITS = { novisible = { "field", 1, 2, 1, "", "f", "f", "f", 180, 0 } },
+  LISTS = { novisible = { "chooser", 1, 2, 1, "f", 0, 0 } },
+  SLIDERS = { novisible = { "volume", 1, 2, 1, 0, 10, 5 } },
+}
+)");
+    GUI_Init();
+    for (const char* line : {
+             "K_GUI_BUTTON.GUI_BUTTON_Init: ld button \"novisible\" is broken and was skipped",
+             "K_GUI_BUTTON.GUI_BUTTON_Init: ld button \"textflag\" is broken and was skipped",
+             "K_GUI_CHECK.GUI_CHECK_Init: ld check \"nochecked\" is broken and was skipped",
+             "K_GUI_EDIT.GUI_EDIT_Init: ld edit \"novisible\" is broken and was skipped",
+             "K_GUI_LIST.GUI_LIST_Init: ld list \"novisible\" is broken and was skipped",
+             "K_GUI_SLIDER.GUI_SLIDER_Init: ld slider \"novisible\" is broken and was skipped",
+         })
+        EXPECT_EQ(Logged(line), 1) << line;
+    EXPECT_EQ(Logged("1 gui local buttons has been loaded"), 1);
+    EXPECT_NE(GUI_FindButtonLd("ok"), nullptr);
+    EXPECT_EQ(GUI_FindButtonLd("novisible"), nullptr);
+    EXPECT_EQ(GUI_FindCheckLd("nochecked"), nullptr);
+    EXPECT_EQ(GUI_FindEditLd("novisible"), nullptr);
+    EXPECT_EQ(GUI_FindListLd("novisible"), nullptr);
+    EXPECT_EQ(GUI_FindSliderLd("novisible"), nullptr);
+}
+
 TEST_F(GuiTablesTest, FullTablesStopLoadingAndButtonsSayWhenTheyAreFull) {
     struct Case {
         const char* lua;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +313,39 @@ TEST_F(GuiControlsTest, ATextIsPrintedAsItStandsInItsFontColour) {
     plain.SetText("50%d%s");
     RenderOwn(plain);
     EXPECT_EQ(QuadsOf("glyphs.png").size(), 6u) << "one glyph per character of \"50%d%s\"";
+}
+
+// A fade or an effect tints the text's own colour: it never turns it white.
+TEST_F(GuiControlsTest, ATextKeepsItsOwnColourUnderAFadeAndAnEffect) {
+    auto colourOf = [this](TGuiText& text) {
+        hge_.quads.clear();
+        RenderOwn(text);
+        std::vector<hgeQuad> glyphs = QuadsOf("glyphs.png");
+        return glyphs.empty() ? 0u : glyphs[0].v[0].col;
+    };
+    TGuiText score("score");  // its own colour is (200, 10, 20, 30)
+
+    score.SetVisible(false, 0);
+    RenderOwn(score);
+    score.SetVisible(true, 160);  // 16 ms frames: alpha 25 on the first render
+    EXPECT_EQ(colourOf(score), 0x130A141Eu) << "alpha 200 x 25 / 255, the hue its own";
+    for (int frame = 0; frame < 10; ++frame) RenderOwn(score);
+    EXPECT_EQ(colourOf(score), 0xC80A141Eu) << "faded in, its own colour still";
+
+    struct Case {
+        TColor tint;
+        std::uint32_t drawn;
+    } cases[] = {
+        {{128, 255, 255, 255}, 0x640A141Eu},  // an effect's alpha
+        {{255, 128, 255, 0}, 0xC8051400u},    // a tint: each channel times it
+        {{-1000, -1000, -1000, -1000}, 0xC80A141Eu},
+    };
+    for (const Case& c : cases) {
+        score.SetColor(c.tint.a, c.tint.r, c.tint.g, c.tint.b);
+        EXPECT_EQ(colourOf(score), c.drawn) << c.tint.a << " " << c.tint.r << " " << c.tint.g << " " << c.tint.b;
+    }
+    score.SetColor(255, 255, 255, 255);
+    EXPECT_EQ(colourOf(score), 0xC80A141Eu) << "the tint gone, its own colour is back";
 }
 
 TEST_F(GuiControlsTest, ATextDrawsAtItsOwnPositionOnlyForMinus10000) {
