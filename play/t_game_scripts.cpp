@@ -11,6 +11,7 @@
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
+#include "platform/os_services.h"
 #include "play/t_game.h"
 #include "play/t_game_parts.h"
 #include "play/visitor_timer.h"
@@ -265,6 +266,10 @@ void T_Game::LevelEndPass() {
             profile.is_game_over = true;
         else
             profile.is_game_win = true;
+        // The run is over: nothing of it may be resumed. The main menu takes it from the flags
+        // (and, after a game over, the control point) and begins the next run.
+        profile.saved_game = 0;
+        os::DeleteFile(SavedGamePath());
         Profiles_Save();
         FadeAndWait(true, "screen_out");
         Request(ModulRequest::Delete, kScreenGame, 0);

@@ -41,11 +41,11 @@ bool EnterDataFolder() {
 
 // Stands in for the main menu and the closing comic, the screens a finished run goes to, until
 // they exist: the run has been saved by then, and the program ends instead of leaving the
-// player on a dark screen.
+// player on a dark screen. It is a normal end: quit code 1 (0 is the engine's "the run failed").
 class RunOver : public T_Modul {
 public:
     void Process() override {
-        g_quitCode = 0;
+        g_quitCode = 1;
         g_quitRequest = true;
     }
 };

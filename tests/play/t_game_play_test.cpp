@@ -27,6 +27,7 @@
 #include "engine/timing.h"
 #include "engine/video.h"
 #include "engine/window.h"
+#include "platform/os_services.h"
 #include "platform/recording_hge.h"
 #include "platform/recording_sound.h"
 #include "platform/sound_service.h"
@@ -964,14 +965,25 @@ TEST_F(LevelScriptTest, TheLastLifeAndTheLastDayLeaveLevelPlay) {
         TProfile& profile = *Profiles_GetActive();
         profile = TProfile{};
         profile.level = c.choice == GameWon ? 25 : 7;
+        // A control point of an earlier day: the main menu restores it after a game over.
+        profile.control_point = true;
+        profile.cp_level = 6;
         OpenScripted();
         ManagerFrame();
         EndLevel(c.choice == GameWon ? 100000 : 0);
+        // The day was saved while a visitor waited.
+        profile.saved_game = 1;
+        ASSERT_TRUE(os::WriteFileAtomic(T_Game::SavedGamePath(), "a day in progress"));
         ASSERT_GE(RunUntil([&] { return !created.empty(); }), 0);
         EXPECT_EQ(created, (std::vector<std::pair<int, int>>{{c.screen, c.param}}));
         EXPECT_TRUE(profile.is_open_highscores);
         EXPECT_EQ(profile.is_game_over, c.choice == GameOver);
         EXPECT_EQ(profile.is_game_win, c.choice == GameWon);
+        // Nothing of the finished run is resumed at the next start.
+        EXPECT_EQ(profile.saved_game, 0);
+        EXPECT_FALSE(os::FileExists(T_Game::SavedGamePath()));
+        EXPECT_TRUE(profile.control_point);
+        EXPECT_EQ(profile.cp_level, 6);
         EXPECT_FALSE(SCRCONV_IsFadingDark()) << "the screens change after the fade";
         EXPECT_THROW(T_Game::Instance(), ORB_Error) << "level play was deleted";
         live = nullptr;
