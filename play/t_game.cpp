@@ -25,6 +25,7 @@
 #include "play/visitor_timer.h"
 #include "shell/engine_errors.h"
 #include "shell/gui_controls.h"
+#include "shell/lua_file.h"
 #include "shell/orb_act.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
@@ -228,7 +229,10 @@ void T_Game::LoadLevel() {
         TBonusRespawner::Load(level, 1);
         CollectedBonusManager::Init(level);
         Tasks_LoadLevel(level);
-        GameField::Init(level);
+        // A field the game can't hold has been logged by Init; without one the day would only
+        // ever say "no moves", so level play ends as for any other broken level data.
+        if (!GameField::Init(level))
+            throw ORBE_LuaError("day " + std::to_string(day) + " can't be played: its field was refused");
         GameField::Fall();
         target_ = level.Field("target_mana").ToInt();
     }
@@ -337,25 +341,19 @@ bool T_Game::StartFade(bool toDark, const char* sound) {
 }
 
 bool T_Game::OnExit() {
-    if (IsDialogOpen()) {
-        if (IsExitQuestionOpen() || exitAsked_) {
-            SaveGame();
-            return true;
-        }
-        if (!AttachExitQuestion()) {
-            SaveGame();
-            return true;
-        }
-        exitAsked_ = true;
-        return false;
-    }
-    if (!ShowExitQuestion()) {
-        // Nothing to ask with: the close request is the answer.
+    // The question itself is looked at, not only the flag: a level load in between (the day's
+    // start script) clears the flag while the question stays open.
+    if (IsExitQuestionOpen() || exitAsked_) {
         SaveGame();
         return true;
     }
-    exitAsked_ = true;
-    return false;
+    if (IsDialogOpen() ? AttachExitQuestion() : ShowExitQuestion()) {
+        exitAsked_ = true;
+        return false;
+    }
+    // Nothing to ask with: the close request is the answer.
+    SaveGame();
+    return true;
 }
 
 void T_Game::OnExitAnswer(int result, void* /*data*/) {
@@ -401,7 +399,9 @@ void T_Game::ShowWindow(std::shared_ptr<WinBase> window) {
     dialog_->OnShow();
 }
 
-bool T_Game::IsExitQuestionOpen() const { return dialog_ && dialog_ == exitQuestion_; }
+bool T_Game::IsExitQuestionOpen() const {
+    return exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
+}
 
 void T_Game::UpdateDialog() {
     // A result callback may show another window in its place: the running one stays alive until
