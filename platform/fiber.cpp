@@ -40,7 +40,7 @@ constexpr std::size_t kMaxStackBytes = std::size_t(1) << 30;
 
 struct Fiber {
     ucontext_t context{};
-    void* mapping = nullptr;  // guard page and stack; null for the main fiber
+    void* mapping = nullptr;  // guard and stack; null for the main fiber
     std::size_t mappingBytes = 0;
     const void* stackBottom = nullptr;  // lowest usable address; main's is learnt at its first switch
     std::size_t stackBytes = 0;
@@ -133,24 +133,25 @@ Fiber* Fiber_Create(std::size_t stackBytes, FiberProc proc, void* param) {
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     std::size_t usable = stackBytes < kFiberMinStackBytes ? kFiberMinStackBytes : stackBytes;
     usable = (usable + page - 1) / page * page;
+    const std::size_t guard = (kFiberGuardBytes + page - 1) / page * page;
 
     auto* fiber = new (std::nothrow) Fiber;
     if (!fiber) return nullptr;
-    fiber->mappingBytes = usable + page;
+    fiber->mappingBytes = usable + guard;
     void* mapping = ::mmap(nullptr, fiber->mappingBytes, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
     if (mapping == MAP_FAILED) {
         delete fiber;
         return nullptr;
     }
-    // Stacks grow down: an overflow faults on the guard page instead of writing over a neighbour.
-    if (::mprotect(mapping, page, PROT_NONE) != 0 || ::getcontext(&fiber->context) != 0) {
+    // Stacks grow down: an overflow faults on the guard instead of writing over a neighbour.
+    if (::mprotect(mapping, guard, PROT_NONE) != 0 || ::getcontext(&fiber->context) != 0) {
         ::munmap(mapping, fiber->mappingBytes);
         delete fiber;
         return nullptr;
     }
     fiber->mapping = mapping;
-    fiber->stackBottom = static_cast<char*>(mapping) + page;
+    fiber->stackBottom = static_cast<char*>(mapping) + guard;
     fiber->stackBytes = usable;
     fiber->proc = proc;
     fiber->param = param;

@@ -10,8 +10,11 @@ struct Fiber;
 using FiberProc = void (*)(void* param);
 
 // Smaller requests are raised to this: Lua and C++ unwinding need more than the 64 KiB that once
-// sufficed. Each stack has an inaccessible guard page below it.
+// sufficed.
 constexpr std::size_t kFiberMinStackBytes = 256 * 1024;
+// The inaccessible guard below each stack. One page would not do: a frame larger than a page (a
+// Lua call's 8 KiB buffer) could step over it into whatever lies below, another script's frames.
+constexpr std::size_t kFiberGuardBytes = 64 * 1024;
 
 // The calling thread's main fiber, made on the first call; later calls return the same one.
 Fiber* Fiber_ConvertThread();

@@ -7,7 +7,8 @@
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
 // The parts of level play whose modules are not in the build yet (trophies, the in-game menu,
 // context tips) are the protected seams below; each one's base behaviour is what level play does
-// without that module. The saved game lives in t_game_save.cpp.
+// without that module. t_game.cpp holds the controller; the scripts, play, scoring, the HUD and
+// the saved game each live in a t_game_*.cpp of their own.
 #pragma once
 
 #include <array>
@@ -143,8 +144,11 @@ public:
     void Process() override { Run(); }
     // Once per frame while level play is current: the HUD texts, the state's work, one draw.
     void Run();
-    // A close request: true lets the program end (the game saved first).
+    // A close request: true lets the program end (the game saved first). The first asks; one
+    // that comes while the question is open (as the open dialog or its child) is the answer.
     bool OnExit() override;
+    // A quit without the question (a signal): the game is saved as on a yes.
+    void SaveForQuit() override { SaveGame(); }
     // Opens the in-game menu when no dialog is open.
     void OnFocusLost() override;
 
@@ -337,6 +341,7 @@ protected:
     // --- Dialogs: the open dialog, the in-game menu (not part of the build yet) and the exit
     // question. ---
     virtual bool IsDialogOpen() const { return dialog_ != nullptr; }
+    // The exit question is the open dialog or that dialog's modal child.
     virtual bool IsExitQuestionOpen() const;
     // Runs the open dialog's frame and lets it go once it reports closed.
     virtual void UpdateDialog();

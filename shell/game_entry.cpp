@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <lua.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -43,6 +44,10 @@ constexpr int kUnfocusedSleepMs = 50;
 // Set when the run ends on a failure (quit code 0 or an escaped error); the entry's exit code.
 bool g_runFailed = false;
 
+// Set from a signal handler, taken by the next frame.
+std::atomic<bool> g_quitSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only touch a lock-free atomic");
+
 void Step(const std::function<void()>& step) {
     if (step) step();
 }
@@ -73,6 +78,16 @@ void EndRunOnError(const char* func) {
     } catch (...) {
         LOG_Print(LOG_ERROR, kTag, func, "saving the settings failed: %s", EscapedErrorText().c_str());
     }
+}
+
+// A signal is no click on the close button: whoever sent it won't wait for an answer (a logout
+// kills soon after), so the screen saves as on a yes and the run ends now, as a normal close.
+void QuitOnSignal() {
+    LOG_Print(LOG_INFO, kTag, "Game_Frame", "a signal ends the game: saving and quitting");
+    g_modulManager.SaveForQuit();
+    Game_SaveSettings();
+    g_quitCode = 1;
+    g_quitRequest = true;
 }
 
 void CopyDefaultUserFiles() {
@@ -190,6 +205,10 @@ int Game_Init() {
 
 int Game_Frame() {
     try {
+        if (g_quitSignalled.exchange(false)) {
+            QuitOnSignal();
+            return 1;
+        }
         if (g_unfocused) os::SleepMs(kUnfocusedSleepMs);
         int key = g_hge->Input_GetKey();
         if (key == kVkF5) Step(g_gameSteps.writeDebugSave);
@@ -219,6 +238,8 @@ bool Game_ExitRequest() {
         return true;
     }
 }
+
+void Game_SignalQuit() noexcept { g_quitSignalled.store(true); }
 
 void Game_FocusLost() {
     g_unfocused = true;

@@ -52,6 +52,9 @@ int Game_Run();
 int Game_Init();
 int Game_Frame();
 bool Game_ExitRequest();
+// SIGTERM and SIGINT: the next frame saves what a yes to the exit question saves and ends the run
+// at once, without asking. Only sets a lock-free flag, so a signal handler may call it.
+void Game_SignalQuit() noexcept;
 void Game_FocusLost();
 void Game_FocusGain();
 int Game_Shutdown(int quitCode);

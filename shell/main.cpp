@@ -1,5 +1,6 @@
 // The program's entry: finds the data folder, makes it the working folder (the engine and the
 // game read their data from there), puts the screens of this build together and runs the game.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,11 +42,11 @@ bool EnterDataFolder() {
 
 // Stands in for the main menu and the closing comic, the screens a finished run goes to, until
 // they exist: the run has been saved by then, and the program ends instead of leaving the
-// player on a dark screen.
+// player on a dark screen. It is a normal end: quit code 1 (0 is the engine's "the run failed").
 class RunOver : public T_Modul {
 public:
     void Process() override {
-        g_quitCode = 0;
+        g_quitCode = 1;
         g_quitRequest = true;
     }
 };
@@ -85,6 +86,17 @@ void StartProfiles() {
     };
 }
 
+// SIGTERM (a logout, a service stop) and SIGINT (Ctrl+C) end the game at the next frame. Hooked
+// before the engine opens: the platform then leaves them to us instead of turning them into a
+// close request, which would only show the exit question.
+void HookQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = [](int) { Game_SignalQuit(); };
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT}) ::sigaction(sig, &action, nullptr);
+}
+
 }  // namespace
 
 int main() {
@@ -95,5 +107,6 @@ int main() {
     RegisterScreens();
     BindSaveKeys();
     StartProfiles();
+    HookQuitSignals();
     return Game_Run();
 }

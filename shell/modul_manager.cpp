@@ -88,6 +88,10 @@ bool T_ModulManager::OnExit() {
     return agreed;
 }
 
+void T_ModulManager::SaveForQuit() {
+    if (std::shared_ptr<T_Modul> screen = current_.lock()) screen->SaveForQuit();
+}
+
 void T_ModulManager::OnFocusLost() {
     if (std::shared_ptr<T_Modul> screen = current_.lock()) screen->OnFocusLost();
 }

@@ -14,6 +14,9 @@ public:
     virtual ~T_Modul() = default;
     // Asked when the player closes the window; true lets the program end.
     virtual bool OnExit() { return true; }
+    // The program ends at once without asking (a signal, a logout): saves what a yes to the
+    // screen's exit question would save.
+    virtual void SaveForQuit() {}
     virtual void OnFocusLost() {}
     virtual void OnFocusGain() {}
 };
@@ -49,6 +52,7 @@ public:
     // The queued requests (and those they queue), then one frame of the current screen.
     void Process() override;
     bool OnExit() override;
+    void SaveForQuit() override;
     void OnFocusLost() override;
     void OnFocusGain() override;
     // Releases every screen with its registration, highest id first; the queue stays.

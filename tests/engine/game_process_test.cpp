@@ -1,16 +1,20 @@
-// The real program, headless: it opens, runs frames, and closes when a close request is repeated
-// over its exit question, leaving its log and screen settings in the user folder.
+// The real program, headless: it opens, runs frames, and ends at once on SIGTERM (a logout), saving
+// the day in play and leaving its log and screen settings in the user folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "platform/hge_service.h"
+#include "platform/os_services.h"
 #include "platform/sdl_hge.h"
 #include "tests/support/game_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+// The day's opening has played and its first visitor waits at the counter by then.
+constexpr int kIntoPlayMs = 14000;
 
 bool BackendAvailable() {
     HgeService* hge = CreateSdlHge();
@@ -19,22 +23,20 @@ bool BackendAvailable() {
     return true;
 }
 
-TEST(GameProcess, RunsHeadlessAndClosesOnASecondRequest) {
+TEST(GameProcess, RunsHeadlessAndOneSigtermDuringPlaySavesTheDayAndEndsCleanly) {
     if (!BackendAvailable()) GTEST_SKIP() << "no graphics backend built";
     std::string home = testutil::MakeTempDir("game");
     testutil::GameProcess game(home);
     ASSERT_TRUE(game.Start());
-    // Long enough for the window, the data and a good number of frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Long enough for the window, the data, the day's opening and its first visitor's task.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIntoPlayMs));
     int code = -1;
     ASSERT_FALSE(game.Wait(0, &code)) << "the game ended by itself with code " << code;
-    // Level play answers the first close request with its exit question; the second consents.
+    // No exit question: whoever sends it won't answer one.
     game.Terminate();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_FALSE(game.Wait(0, &code)) << "the first close request only asks, but the game ended with code " << code;
-    game.Terminate();
-    ASSERT_TRUE(game.Wait(15000, &code)) << "no clean close after the second close request";
+    ASSERT_TRUE(game.Wait(5000, &code)) << "one SIGTERM did not end the game";
     EXPECT_EQ(code, 0);
+    EXPECT_TRUE(os::FileExists(game.UserDir() + "/Player.sav")) << "the day in play was not saved";
     std::string log = testutil::ReadFile(game.UserDir() + "/Glimmerhold.log");
     EXPECT_NE(log.find("Glimmerhold v."), std::string::npos);
     EXPECT_NE(log.find("userdata directory is"), std::string::npos);
@@ -47,6 +49,7 @@ TEST(GameProcess, RunsHeadlessAndClosesOnASecondRequest) {
     std::string profiles = testutil::ReadFile(game.UserDir() + "/profiles.lua");
     EXPECT_NE(profiles.find("ACTIVE_PROFILE = \"Player\";\n"), std::string::npos) << profiles;
     EXPECT_NE(profiles.find("PROFILES[\"Player\"][0] = 1;\n"), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("saved_game = 1;"), std::string::npos) << profiles;
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST_F(FiberTest, SwitchesThatCannotHappenAreRefused) {
     EXPECT_EQ(Fiber_Main(), main_);
 }
 
-// The mapping holding a fiber's stack must have an inaccessible page right below it.
+// The mapping holding a fiber's stack must have an inaccessible guard of at least
+// kFiberGuardBytes right below it.
 struct StackProbe {
     std::uintptr_t local = 0;
 };
@@ -124,37 +125,66 @@ void TakeStackAddress(void* param) {
     static_cast<StackProbe*>(param)->local = reinterpret_cast<std::uintptr_t>(&here);
 }
 
-TEST_F(FiberTest, GuardPageLiesBelowTheStack) {
+struct Mapping {
+    std::uintptr_t start = 0, end = 0;
+    std::string perms;
+};
+
+// The mapping holding `address` and the one right below it, from /proc/self/maps.
+bool FindWithBelow(std::uintptr_t address, Mapping& holding, Mapping& below) {
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps) return false;
+    char line[512];
+    Mapping prev;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps)) {
+        unsigned long start = 0, end = 0;
+        char perms[8] = {};
+        if (std::sscanf(line, "%lx-%lx %7s", &start, &end, perms) != 3) continue;
+        if (address >= start && address < end) {
+            holding = {start, end, perms};
+            below = prev;
+            found = true;
+        }
+        prev = {start, end, perms};
+    }
+    std::fclose(maps);
+    return found;
+}
+
+TEST_F(FiberTest, GuardOfAtLeast64KiBLiesBelowTheStack) {
     StackProbe probe;
     Fiber* fiber = Fiber_Create(0, TakeStackAddress, &probe);
     Fiber_Switch(fiber);
     ASSERT_NE(probe.local, 0u);
-
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
-    ASSERT_NE(maps, nullptr);
-    char line[512];
-    std::uintptr_t prevStart = 0, prevEnd = 0;
-    std::string prevPerms;
-    bool found = false;
-    while (std::fgets(line, sizeof line, maps)) {
-        unsigned long start = 0, end = 0;
-        char perms[8] = {};
-        if (std::sscanf(line, "%lx-%lx %7s", &start, &end, perms) != 3) continue;
-        if (probe.local >= start && probe.local < end) {
-            found = true;
-            EXPECT_EQ(std::string(perms).substr(0, 2), "rw");
-            EXPECT_EQ(prevEnd, start);
-            EXPECT_EQ(prevPerms.substr(0, 3), "---");
-            EXPECT_GT(prevEnd, prevStart);
-            break;
-        }
-        prevStart = start;
-        prevEnd = end;
-        prevPerms = perms;
-    }
-    std::fclose(maps);
-    EXPECT_TRUE(found);
+    Mapping stack, guard;
+    ASSERT_TRUE(FindWithBelow(probe.local, stack, guard));
+    EXPECT_EQ(stack.perms.substr(0, 2), "rw");
+    EXPECT_EQ(guard.end, stack.start);
+    EXPECT_EQ(guard.perms.substr(0, 3), "---");
+    EXPECT_GE(guard.end - guard.start, kFiberGuardBytes);
     Fiber_Delete(fiber);
+}
+
+using FiberDeathTest = FiberTest;
+
+// Touches the byte `depth` below the lowest byte of a fiber's stack.
+void TouchBelowStack(std::size_t depth) {
+    StackProbe probe;
+    Fiber* fiber = Fiber_Create(0, TakeStackAddress, &probe);
+    Fiber_Switch(fiber);
+    Mapping stack, guard;
+    if (!FindWithBelow(probe.local, stack, guard)) return;
+    *reinterpret_cast<volatile char*>(stack.start - depth) = 1;
+}
+
+TEST_F(FiberDeathTest, TouchingAnywhereInTheGuardFaults) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Just past the stack, and as deep as a frame that skipped a single guard page would reach.
+    for (std::size_t depth : {std::size_t(1), std::size_t(8 * 1024), kFiberGuardBytes}) {
+        SCOPED_TRACE(depth);
+        EXPECT_DEATH(TouchBelowStack(depth), "");
+    }
 }
 
 // A fiber suspended inside a catch block keeps its own exception; main's, handled meanwhile,

@@ -27,6 +27,7 @@
 #include "engine/timing.h"
 #include "engine/video.h"
 #include "engine/window.h"
+#include "platform/os_services.h"
 #include "platform/recording_hge.h"
 #include "platform/recording_sound.h"
 #include "platform/sound_service.h"
@@ -38,6 +39,7 @@
 #include "play/refill_source.h"
 #include "play/respawner.h"
 #include "dialogs/win_level_summary.h"
+#include "dialogs/win_message.h"
 #include "play/t_game.h"
 #include "play/tasks.h"
 #include "play/visitor_timer.h"
@@ -699,6 +701,41 @@ TEST_F(LevelPlayTest, ALevelThatCantBeLoadedLeavesNoInstanceBehind) {
     EXPECT_EQ(LevelHost_Get(), nullptr);
 }
 
+TEST_F(LevelPlayTest, ACloseRequestWhileTheExitQuestionIsOpenOverAnotherWindowEndsTheGame) {
+    Open();
+    auto other = std::make_shared<WinMessage>();
+    game->ShowWindow(other);
+    EXPECT_FALSE(game->OnExit());
+    ASSERT_NE(other->GetChild(), nullptr) << "asked as the open window's child";
+    game->LoadLevel();  // the day's start script loads its level meanwhile
+    EXPECT_TRUE(game->OnExit());
+}
+
+TEST_F(LevelPlayTest, ADayWhoseFieldIsRefusedEndsLevelPlayInsteadOfPlayingAnEmptyField) {
+    // The day's data comes out of load_level as the game builds it, with the size replaced.
+    RunLua("local load = load_level\n"
+           "function load_level(n) load(n); if FIELD_W then level[n].x_size, level[n].y_size = FIELD_W, FIELD_H end end");
+    struct Size {
+        int columns, rows;
+    };
+    for (Size size : {Size{0, 8}, Size{16, 8}, Size{8, 0}, Size{8, 13}, Size{-1, -1}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        g_log.clear();
+        RunLua("FIELD_W, FIELD_H = " + std::to_string(size.columns) + ", " + std::to_string(size.rows));
+        EXPECT_THROW(T_Game::Create(0), ORBE_LuaError);
+        EXPECT_FALSE(T_Game::HasInstance());
+        bool logged = std::any_of(g_log.begin(), g_log.end(), [](const std::string& line) {
+            return line.find("field size") != std::string::npos;
+        });
+        EXPECT_TRUE(logged);
+    }
+    // The same day loaded again by its start script (a replay, the next day) ends the same way.
+    RunLua("FIELD_W = nil");
+    Open();
+    RunLua("FIELD_W, FIELD_H = 16, 8");
+    EXPECT_THROW(game->LoadLevel(), ORBE_LuaError);
+}
+
 // --- The level-start and level-end scripts, with level play run by the screen manager ---
 
 // A screen the level-end script hands over to. The shop and the bonus level give level play back
@@ -985,14 +1022,25 @@ TEST_F(LevelScriptTest, TheLastLifeAndTheLastDayLeaveLevelPlay) {
         TProfile& profile = *Profiles_GetActive();
         profile = TProfile{};
         profile.level = c.choice == GameWon ? 25 : 7;
+        // A control point of an earlier day: the main menu restores it after a game over.
+        profile.control_point = true;
+        profile.cp_level = 6;
         OpenScripted();
         ManagerFrame();
         EndLevel(c.choice == GameWon ? 100000 : 0);
+        // The day was saved while a visitor waited.
+        profile.saved_game = 1;
+        ASSERT_TRUE(os::WriteFileAtomic(T_Game::SavedGamePath(), "a day in progress"));
         ASSERT_GE(RunUntil([&] { return !created.empty(); }), 0);
         EXPECT_EQ(created, (std::vector<std::pair<int, int>>{{c.screen, c.param}}));
         EXPECT_TRUE(profile.is_open_highscores);
         EXPECT_EQ(profile.is_game_over, c.choice == GameOver);
         EXPECT_EQ(profile.is_game_win, c.choice == GameWon);
+        // Nothing of the finished run is resumed at the next start.
+        EXPECT_EQ(profile.saved_game, 0);
+        EXPECT_FALSE(os::FileExists(T_Game::SavedGamePath()));
+        EXPECT_TRUE(profile.control_point);
+        EXPECT_EQ(profile.cp_level, 6);
         EXPECT_FALSE(SCRCONV_IsFadingDark()) << "the screens change after the fade";
         EXPECT_THROW(T_Game::Instance(), ORB_Error) << "level play was deleted";
         live = nullptr;

@@ -68,6 +68,7 @@ struct TestScreen : T_Modul {
         Note("exit");
         return consents;
     }
+    void SaveForQuit() override { Note("quit save"); }
     void OnFocusLost() override { Note("lost"); }
     void OnFocusGain() override { Note("gain"); }
     ~TestScreen() override { Note("drop"); }
@@ -346,6 +347,27 @@ TEST_F(GameRunTest, ClosingTheWindowAsksTheScreenAndSavesOnlyWhenItConsents) {
             EXPECT_EQ(events[2], "exit");
         }
     }
+}
+
+TEST_F(GameRunTest, ASignalSavesAsAYesWouldAndEndsTheRunAtTheNextFrameWithoutAsking) {
+    // The screen would refuse a close request: a signal doesn't ask it.
+    RegisterTestScreen([](TestScreen& s) { s.consents = false; });
+    EXPECT_EQ(RunGame(10, [](RecordingHge& r) {
+                  r.beforeFrame = [](RecordingHge&, int frame) {
+                      if (frame == 2) Game_SignalQuit();
+                  };
+              }),
+              0);
+    EXPECT_EQ(hge->frames, 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"run", "run", "quit save", "drop"}));
+    EXPECT_EQ(optionsSaved, 1);
+    EXPECT_EQ(highScoresSaved, 1);
+    EXPECT_EQ(CountLines(hge->logLines, "a signal ends the game"), 1);
+
+    // Taken once: the next run is not ended by it.
+    events.clear();
+    EXPECT_EQ(RunGame(3), 0);
+    EXPECT_EQ(hge->frames, 3);
 }
 
 TEST_F(GameRunTest, WhileUnfocusedEveryFrameSleepsAndTheScreenIsTold) {

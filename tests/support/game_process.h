@@ -17,7 +17,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool Start();
-    void Terminate();  // a close request, as the window manager's close button sends
+    void Terminate();  // SIGTERM, as a logout sends before it kills
     // Waits up to timeoutMs; true when the process ended, with its exit code (-signal if killed).
     bool Wait(int timeoutMs, int* exitCode);
     std::string UserDir() const { return home_ + "/share/KorvaneGames/Glimmerhold"; }
