@@ -5,8 +5,8 @@
 // The screen is made in two steps: the constructor makes the members and becomes the instance,
 // Build loads the screen's pictures, sets up the level modules and loads the level. Create does
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
-// The parts of level play whose modules are not in the build yet (trophies, the in-game menu,
-// context tips) are the protected seams below; each one's base behaviour is what level play does
+// The parts of level play whose modules are not in the build yet (trophies, the in-game menu)
+// are the protected seams below; each one's base behaviour is what level play does
 // without that module. t_game.cpp holds the controller; the scripts, play, scoring, the HUD and
 // the saved game each live in a t_game_*.cpp of their own.
 #pragma once
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/win_tips.h"
 #include "engine/fx.h"
 #include "engine/ps_group.h"
 #include "play/field_event.h"
@@ -119,7 +120,6 @@ struct TManaFx {
 // What a saved game turned out to hold when it was loaded.
 enum class SaveLoad {
     Resumed,     // a level in progress, laid over the loaded level
-    BonusLevel,  // a bonus level in progress: that screen was asked for, nothing was read
     Rejected,    // cut short or inconsistent: nothing was applied
 };
 
@@ -354,9 +354,9 @@ protected:
     virtual void RestoreTargetCursor();
 
     // --- Context tips: whether tip n is due, and showing it at a point (-10000: its own) as the
-    // open dialog. No tips yet: none is ever due. ---
-    virtual bool IsTipDue(int /*tip*/) { return false; }
-    virtual void ShowTip(int /*tip*/, float /*x*/, float /*y*/) {}
+    // open dialog. ---
+    virtual bool IsTipDue(int tip) { return Tips_ShouldShow(tip); }
+    virtual void ShowTip(int tip, float x, float y) { ShowWindow(Tips_Show(tip, x, y)); }
 
     bool ClearScreenPending() const { return clearScreen_; }
     void TakeClearScreen() { clearScreen_ = false; }

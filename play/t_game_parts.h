@@ -1,10 +1,11 @@
 // What the files of level play share: its log tag, the "not given" values of the effect and
-// draw calls, and short reads of the game's data. Only play/t_game*.cpp include it.
+// draw calls, and short reads of the game's data (with the shared lookups). Only play/t_game*.cpp include it.
 #pragma once
 
 #include <string>
 
 #include "engine/ini.h"
+#include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
 
@@ -24,10 +25,5 @@ inline std::string GameText(const char* key) {
 }
 
 inline LuaValue GameTable() { return g_gameLua.GetGlobal("game"); }
-
-inline int GameInt(const char* key) { return GameTable().Field(key).ToInt(); }
-
-// "name" followed by the number in decimal.
-inline std::string Numbered(const char* name, int n) { return name + std::to_string(n); }
 
 }  // namespace t_game_parts

@@ -110,6 +110,7 @@ bool T_Game::ShowDueTip() {
     if (firstDay && visitor == 2 && Tasks_GetProgress() >= 0.7f && show(4, kOwnPos, kOwnPos)) return true;
     if (Tasks_IsActive() && Timer_GetFraction() < 0.5f && show(13, kOwnPos, kOwnPos)) return true;
     if (CollectedBonusManager::GetHeldLevel() == 1 && show(23, kOwnPos, kOwnPos)) return true;
+    if (int tip = CollectedBonusManager::GetDueTip(); tip >= 0 && show(tip, kOwnPos, kOwnPos)) return true;
     for (int kind = 0; kind < kTipAnchorCount; ++kind) {
         const CellPos& anchor = tipAnchors_[kind];
         if (anchor.x == kTipAnchorNone && anchor.y == kTipAnchorNone) continue;
