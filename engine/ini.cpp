@@ -2,8 +2,10 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "engine/config.h"
@@ -145,8 +147,21 @@ auto ReadField(lua_State* L, const char* key, Read read) {
     return result;
 }
 
-float NumberAtTop(lua_State* L) { return lua_isnumber(L, -1) ? static_cast<float>(lua_tonumber(L, -1)) : 0.0f; }
-int IntAtTop(lua_State* L) { return lua_isnumber(L, -1) ? static_cast<int>(lua_tointeger(L, -1)) : 0; }
+// Lua numbers are doubles: one that an int or a float can't hold (NaN, infinite, out of range)
+// is no value of that type, rather than an undefined conversion.
+bool FitsInt(double v) { return v > -2147483649.0 && v < 2147483648.0; }  // false for NaN too
+bool FitsFloat(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+float NumberAtTop(lua_State* L) {
+    if (!lua_isnumber(L, -1)) return 0.0f;
+    double v = lua_tonumber(L, -1);
+    return FitsFloat(v) ? static_cast<float>(v) : 0.0f;
+}
+int IntAtTop(lua_State* L) {
+    if (!lua_isnumber(L, -1)) return 0;
+    double v = lua_tonumber(L, -1);
+    return FitsInt(v) ? static_cast<int>(v) : 0;
+}
 
 void CountHook(lua_State* L, lua_Debug*) { luaL_error(L, "script ran too long"); }
 
@@ -356,16 +371,28 @@ void INI_GetStr(std::string& out, const char* table, const char* field, const ch
 int INI_GetInt(const char* table, const char* field, const char* key, int i, int j) {
     return Get(table, field, key, i, j, [](lua_State* L, bool* ok) {
         if (!L || lua_type(L, -1) != LUA_TNUMBER) return 0;
+        double v = lua_tonumber(L, -1);
+        if (!FitsInt(v)) return 0;
         *ok = true;
-        return static_cast<int>(lua_tointeger(L, -1));
+        return static_cast<int>(v);
+    });
+}
+
+double INI_GetNumber(const char* table, const char* field, const char* key, int i, int j) {
+    return Get(table, field, key, i, j, [](lua_State* L, bool* ok) {
+        if (!L || lua_type(L, -1) != LUA_TNUMBER) return 0.0;
+        *ok = true;
+        return static_cast<double>(lua_tonumber(L, -1));
     });
 }
 
 float INI_GetFloat(const char* table, const char* field, const char* key, int i, int j) {
     return Get(table, field, key, i, j, [](lua_State* L, bool* ok) {
         if (!L || lua_type(L, -1) != LUA_TNUMBER) return 0.0f;
+        double v = lua_tonumber(L, -1);
+        if (!FitsFloat(v)) return 0.0f;
         *ok = true;
-        return static_cast<float>(lua_tonumber(L, -1));
+        return static_cast<float>(v);
     });
 }
 

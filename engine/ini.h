@@ -20,6 +20,10 @@ void INI_GetStr(std::string& out, const char* table, const char* field, const ch
                 int i = kIniNoIndex, int j = kIniNoIndex);
 int INI_GetInt(const char* table, const char* field, const char* key, int i = kIniNoIndex,
                int j = kIniNoIndex);
+// The number as Lua holds it, for a caller that checks its range itself.
+double INI_GetNumber(const char* table, const char* field, const char* key, int i = kIniNoIndex,
+                     int j = kIniNoIndex);
+// A number an int (a float) can't hold sets the error flag like a missing one.
 float INI_GetFloat(const char* table, const char* field, const char* key, int i = kIniNoIndex,
                    int j = kIniNoIndex);
 bool INI_GetBool(const char* table, const char* field, const char* key, int i = kIniNoIndex,

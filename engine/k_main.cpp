@@ -1,5 +1,6 @@
 #include "engine/k_main.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -47,16 +48,45 @@ std::string LogFileName() {
     return name;
 }
 
+// The picture is drawn into one texture, so each side stays within what every driver can hold.
+constexpr int kMaxScreenSide = 4096;
+constexpr int kMaxScreenBpp = 32;
+
+// One whole number of screen.lua within 1..max. A missing one is silent (a first run has no file);
+// one outside the range is logged, so a player who edited the file learns why it was ignored.
+bool ReadScreenValue(const char* key, int max, int& out) {
+    double value = INI_GetNumber("screen", "SCREEN", key);
+    if (INI_IsError()) return false;
+    if (!(value >= 1 && value <= max && value == std::floor(value))) {
+        LOG_Print(LOG_WARNING, kTag, "K_Open", "screen.lua: %s = %g is not a value the game supports (1 to %d)", key,
+                  value, max);
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+void UseDefaultScreen() {
+    g_screenW = K_ConfigInt(K_CFG_SCREEN_W);
+    g_screenH = K_ConfigInt(K_CFG_SCREEN_H);
+    g_screenBpp = K_ConfigInt(K_CFG_SCREEN_BPP);
+    g_screenWindowed = K_ConfigBool(K_CFG_WINDOWED);
+}
+
+bool IsDefaultScreen() {
+    return g_screenW == K_ConfigInt(K_CFG_SCREEN_W) && g_screenH == K_ConfigInt(K_CFG_SCREEN_H) &&
+           g_screenBpp == K_ConfigInt(K_CFG_SCREEN_BPP) && g_screenWindowed == K_ConfigBool(K_CFG_WINDOWED);
+}
+
 void ReadScreenSettings() {
-    int w = INI_GetInt("screen", "SCREEN", "w");
-    int h = INI_GetInt("screen", "SCREEN", "h");
+    int w = 0, h = 0, bpp = 0;
+    bool valid = ReadScreenValue("w", kMaxScreenSide, w);
+    valid = ReadScreenValue("h", kMaxScreenSide, h) && valid;
     bool windowed = INI_GetBool("screen", "SCREEN", "is_windowed");
-    int bpp = INI_GetInt("screen", "SCREEN", "bpp");
-    if (INI_IsError() || w < 1 || h < 1 || bpp < 1) {
-        w = K_ConfigInt(K_CFG_SCREEN_W);
-        h = K_ConfigInt(K_CFG_SCREEN_H);
-        bpp = K_ConfigInt(K_CFG_SCREEN_BPP);
-        windowed = K_ConfigBool(K_CFG_WINDOWED);
+    valid = ReadScreenValue("bpp", kMaxScreenBpp, bpp) && valid;
+    if (!valid) {
+        UseDefaultScreen();
+        return;
     }
     g_screenW = w;
     g_screenH = h;
@@ -152,7 +182,17 @@ bool K_Open() {
 
     ReadScreenSettings();
     WriteServiceStates();
-    if (!g_hge->System_Initiate()) {
+    bool initiated = g_hge->System_Initiate();
+    if (!initiated && !IsDefaultScreen()) {
+        // The player's screen.lua asked for what this display can't open: the defaults open instead,
+        // and only they are written back, so the next start doesn't fail the same way.
+        LOG_Print(LOG_ERROR, kTag, "K_Open", "the screen %dx%d didn't open (%s); opening with the defaults", g_screenW,
+                  g_screenH, g_hge->System_GetErrorMessage().c_str());
+        UseDefaultScreen();
+        WriteServiceStates();
+        initiated = g_hge->System_Initiate();
+    }
+    if (!initiated) {
         os::MessageBox(g_hge->System_GetErrorMessage(), "Error", true);
         return false;
     }

@@ -22,6 +22,8 @@ int RecordingHge::System_GetStateInt(int state) {
 
 bool RecordingHge::System_Initiate() {
     calls.push_back("System_Initiate");
+    if (maxWindowSide > 0 && (intStates[HGE_SCREENWIDTH] > maxWindowSide || intStates[HGE_SCREENHEIGHT] > maxWindowSide))
+        return false;
     return !failInitiate;
 }
 

@@ -35,6 +35,7 @@ public:
 
     // What the test controls.
     bool failInitiate = false;
+    int maxWindowSide = 0;  // above 0: a screen side beyond it fails System_Initiate, as a small display does
     std::string errorMessage = "initiate failed";
     int maxFrames = 1000;             // the loop stops after this many frames
     float frameSeconds = 1.0f / 60;   // Timer_GetDelta

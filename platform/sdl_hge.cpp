@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <epoxy/glx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -104,24 +107,30 @@ struct Texture {
     int width = 0, height = 0;
 };
 
-// Decodes the first UTF-8 character of a text-input event.
-int FirstCodePoint(const char* text) {
+// Decodes the UTF-8 character at the start of `text` and sets `length` to the bytes it takes; a
+// broken sequence gives 0 and a length of 1, so the rest still decodes.
+int DecodeCodePoint(const char* text, int* length) {
     auto byte = [&](int i) { return static_cast<unsigned char>(text[i]); };
+    *length = 1;
     unsigned c = byte(0);
     if (c < 0x80) return static_cast<int>(c);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    int extra = c >= 0xF8 ? -1 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
     if (extra < 0) return 0;
     unsigned code = c & (0x3F >> extra);
     for (int i = 1; i <= extra; ++i) {
         if ((byte(i) & 0xC0) != 0x80) return 0;
         code = (code << 6) | (byte(i) & 0x3F);
     }
+    *length = extra + 1;
     return static_cast<int>(code);
 }
 
 class SdlHge final : public HgeService {
 public:
-    ~SdlHge() override { System_Shutdown(); }
+    ~SdlHge() override {
+        System_Shutdown();
+        CloseLog();
+    }
 
     void System_SetStateBool(int state, bool value) override;
     void System_SetStateFunc(int state, hgeCallback value) override;
@@ -174,12 +183,18 @@ private:
     void BindBatchState(HTEXTURE tex, int blend);
     void Present();
     void SetView(int w, int h);
+    void ChooseDrawableQuery();
+    void FitToDrawable();
+
+    void OpenLog();
+    void CloseLog();
 
     // Returns true when the loop must end.
     bool HandleEvent(const SDL_Event& e);
     void HandleKey(const SDL_KeyboardEvent& e, bool down);
     void ReleaseAllKeys();
-    void PushEvent(int type, int key, int wheel = 0);
+    void PushEvent(int type, int key, int wheel = 0, int chr = 0);
+    void HandleText(const char* text);
     void MouseToGame(int wx, int wy);
 
     // States.
@@ -187,6 +202,7 @@ private:
     std::string title_;
     std::string logPath_;
     bool logStarted_ = false;  // the first line of a run recreates the file
+    FILE* logFile_ = nullptr;
     int screenW_ = 800, screenH_ = 600, screenBpp_ = 32;
     int fps_ = 0;  // 0 or below: unlimited
     bool windowed_ = false;
@@ -204,6 +220,11 @@ private:
     GLuint program_ = 0, vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     GLuint frameBuffer_ = 0, pictureTexture_ = 0, whiteTexture_ = 0;
     GLint viewLocation_ = -1, colorAddLocation_ = -1;
+    // Where the window's real size is asked: SDL's own idea of it is what it asked the window
+    // manager for, which a bare X server (or the offscreen driver) never grants.
+    enum class DrawableQuery { kSdl, kEgl, kGlx } drawableQuery_ = DrawableQuery::kSdl;
+    int drawableW_ = 0, drawableH_ = 0;
+    PictureRect fit_;  // the picture inside the drawable, in its pixels, top row first
 
     // Batch.
     std::vector<hgeVertex> vertices_;
@@ -287,7 +308,9 @@ void SdlHge::System_SetStateString(int state, const char* value) {
         title_ = text;
         if (window_) SDL_SetWindowTitle(window_, title_.c_str());
     } else if (state == HGE_LOGFILE) {
-        if (text != logPath_) logStarted_ = false;
+        if (text == logPath_) return;
+        CloseLog();
+        logStarted_ = false;
         logPath_ = text;
     }
 }
@@ -319,6 +342,7 @@ void SdlHge::ApplyWindowed() {
     } else {
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
+    FitToDrawable();
 }
 
 void SdlHge::ApplyCursor() {
@@ -344,6 +368,8 @@ bool SdlHge::System_Initiate() {
         return Fail("Can't open a window: no display found (SDL_VIDEODRIVER=offscreen runs without one)");
     if (!CreateWindowAndContext()) return false;
     if (!CreateRenderer()) return false;
+    ChooseDrawableQuery();
+    FitToDrawable();
     SDL_GL_SetSwapInterval(0);
     ApplyCursor();
     active_ = true;
@@ -485,6 +511,8 @@ bool SdlHge::CreateRenderer() {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     boundBlend_ = -1;
+    // The first viewport is the window's; the picture's frames before the first present need their own.
+    glViewport(0, 0, screenW_, screenH_);
     SetView(screenW_, screenH_);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -524,6 +552,8 @@ void SdlHge::System_Shutdown() {
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
     inScene_ = false;
+    fit_ = PictureRect{};
+    drawableQuery_ = DrawableQuery::kSdl;
     events_.clear();
     heldKeys_.clear();
     heldButtons_ = 0;
@@ -531,14 +561,24 @@ void SdlHge::System_Shutdown() {
 
 // ---- log, snapshot, random ----
 
+// The file stays open for the run; each line is flushed, so a crash or a reader sees every line.
+void SdlHge::OpenLog() {
+    if (logFile_ || logPath_.empty()) return;
+    logFile_ = std::fopen(logPath_.c_str(), logStarted_ ? "a" : "w");
+    if (logFile_) logStarted_ = true;
+}
+
+void SdlHge::CloseLog() {
+    if (logFile_) std::fclose(logFile_);
+    logFile_ = nullptr;
+}
+
 void SdlHge::System_Log(const char* text) {
-    if (logPath_.empty()) return;
-    FILE* file = std::fopen(logPath_.c_str(), logStarted_ ? "a" : "w");
-    if (!file) return;
-    logStarted_ = true;
-    std::fputs(text ? text : "", file);
-    std::fputc('\n', file);
-    std::fclose(file);
+    OpenLog();
+    if (!logFile_) return;
+    std::fputs(text ? text : "", logFile_);
+    std::fputc('\n', logFile_);
+    std::fflush(logFile_);
 }
 
 void SdlHge::System_Snapshot(const char* path) {
@@ -627,6 +667,7 @@ bool SdlHge::HandleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT_ENTER: mouseInWindow_ = true; break;
         case SDL_WINDOWEVENT_LEAVE: mouseInWindow_ = false; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: FitToDrawable(); break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (!active_ && !dontSuspend_) Present();  // no frames come to repaint it
             break;
@@ -635,11 +676,7 @@ bool SdlHge::HandleEvent(const SDL_Event& e) {
         break;
     case SDL_KEYDOWN: HandleKey(e.key, true); break;
     case SDL_KEYUP: HandleKey(e.key, false); break;
-    case SDL_TEXTINPUT:
-        // Text follows the key press that typed it; the character goes with that press.
-        if (!events_.empty() && events_.back().type == INPUT_KEYDOWN && events_.back().chr == 0)
-            events_.back().chr = FirstCodePoint(e.text.text);
-        break;
+    case SDL_TEXTINPUT: HandleText(e.text.text); break;
     case SDL_MOUSEMOTION:
         mouseInWindow_ = true;
         MouseToGame(e.motion.x, e.motion.y);
@@ -702,23 +739,48 @@ void SdlHge::ReleaseAllKeys() {
     heldButtons_ = 0;
 }
 
-void SdlHge::PushEvent(int type, int key, int wheel) {
+// Text follows the key press that typed it, and its first character goes with that press. Every
+// other character (a letter the layout has no key code for, such as ä or é, a dead-key
+// composition, an input method's text) comes as a press of key 0 carrying only the character.
+void SdlHge::HandleText(const char* text) {
+    bool pressWaits = !events_.empty() && events_.back().type == INPUT_KEYDOWN && events_.back().key != 0 &&
+                      events_.back().chr == 0;
+    for (const char* at = text; *at;) {
+        int length = 1;
+        int code = DecodeCodePoint(at, &length);
+        at += length;
+        if (code <= 0) continue;
+        if (pressWaits) {
+            events_.back().chr = code;
+            pressWaits = false;
+        } else {
+            PushEvent(INPUT_KEYDOWN, 0, 0, code);
+        }
+    }
+}
+
+void SdlHge::PushEvent(int type, int key, int wheel, int chr) {
     hgeInputEvent event;
     event.type = type;
     event.key = key;
     event.wheel = wheel;
+    event.chr = chr;
     event.x = mouseX_;
     event.y = mouseY_;
     events_.push_back(event);
 }
 
+// Window points to drawable pixels: SDL's own two sizes give the ratio (more than 1 on a high-density
+// display); the picture's place in the pixels is the fit of the last present or resize.
 void SdlHge::MouseToGame(int wx, int wy) {
-    int ww = screenW_, wh = screenH_;
-    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    PictureRect r = FitPicture(ww, wh, screenW_, screenH_);
-    if (r.w <= 0 || r.h <= 0) return;
-    mouseX_ = static_cast<float>(wx - r.x) * screenW_ / r.w;
-    mouseY_ = static_cast<float>(wy - r.y) * screenH_ / r.h;
+    if (!window_ || fit_.w <= 0 || fit_.h <= 0) return;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    float px = ww > 0 && dw > 0 ? static_cast<float>(wx) * dw / ww : static_cast<float>(wx);
+    float py = wh > 0 && dh > 0 ? static_cast<float>(wy) * dh / wh : static_cast<float>(wy);
+    mouseX_ = (px - fit_.x) * screenW_ / fit_.w;
+    mouseY_ = (py - fit_.y) * screenH_ / fit_.h;
 }
 
 bool SdlHge::Input_GetEvent(hgeInputEvent* event) {
@@ -742,13 +804,15 @@ bool SdlHge::Input_GetMousePos(float* x, float* y) {
 }
 
 void SdlHge::Input_SetMousePos(float x, float y) {
-    if (!window_) return;
-    int ww = screenW_, wh = screenH_;
+    if (!window_ || fit_.w <= 0 || fit_.h <= 0) return;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    PictureRect r = FitPicture(ww, wh, screenW_, screenH_);
-    if (r.w <= 0 || r.h <= 0) return;
-    SDL_WarpMouseInWindow(window_, r.x + static_cast<int>(x * static_cast<float>(r.w) / static_cast<float>(screenW_)),
-                          r.y + static_cast<int>(y * static_cast<float>(r.h) / static_cast<float>(screenH_)));
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    float px = fit_.x + x * static_cast<float>(fit_.w) / static_cast<float>(screenW_);
+    float py = fit_.y + y * static_cast<float>(fit_.h) / static_cast<float>(screenH_);
+    if (ww > 0 && dw > 0) px = px * ww / dw;
+    if (wh > 0 && dh > 0) py = py * wh / dh;
+    SDL_WarpMouseInWindow(window_, static_cast<int>(px), static_cast<int>(py));
     mouseX_ = x;
     mouseY_ = y;
     mouseInWindow_ = true;
@@ -773,11 +837,52 @@ void SdlHge::Gfx_EndScene() {
     inScene_ = false;
 }
 
+void SdlHge::ChooseDrawableQuery() {
+    drawableQuery_ = DrawableQuery::kSdl;
+    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        drawableQuery_ = DrawableQuery::kEgl;
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 || !glXGetCurrentContext()) return;
+    Display* display = glXGetCurrentDisplay();
+    // Drawable queries came with GLX 1.3.
+    if (display && epoxy_glx_version(display, DefaultScreen(display)) >= 13) drawableQuery_ = DrawableQuery::kGlx;
+}
+
+// The size the window's pixels really have, and the picture fitted into it.
+void SdlHge::FitToDrawable() {
+    if (!window_) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (drawableQuery_ == DrawableQuery::kEgl) {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        EGLint ew = 0, eh = 0;
+        if (eglQuerySurface(display, surface, EGL_WIDTH, &ew) && eglQuerySurface(display, surface, EGL_HEIGHT, &eh) &&
+            ew > 0 && eh > 0)
+            w = ew, h = eh;
+    } else if (drawableQuery_ == DrawableQuery::kGlx) {
+        Display* display = glXGetCurrentDisplay();
+        GLXDrawable drawable = glXGetCurrentDrawable();
+        unsigned gw = 0, gh = 0;
+        if (display && drawable) {
+            glXQueryDrawable(display, drawable, GLX_WIDTH, &gw);
+            glXQueryDrawable(display, drawable, GLX_HEIGHT, &gh);
+        }
+        if (gw > 0 && gh > 0) w = static_cast<int>(gw), h = static_cast<int>(gh);
+    }
+    drawableW_ = w;
+    drawableH_ = h;
+    fit_ = FitPicture(w, h, screenW_, screenH_);
+}
+
 void SdlHge::Present() {
     if (!context_) return;
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(window_, &dw, &dh);
-    PictureRect r = FitPicture(dw, dh, screenW_, screenH_);
+    FitToDrawable();
+    const int dw = drawableW_, dh = drawableH_;
+    const PictureRect r = fit_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     glClearColor(0, 0, 0, 1);

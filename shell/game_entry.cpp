@@ -13,6 +13,7 @@
 #include "engine/cursor.h"
 #include "engine/k_main.h"
 #include "engine/log.h"
+#include "engine/video.h"
 #include "platform/fiber.h"
 #include "platform/hge_service.h"
 #include "platform/os_services.h"
@@ -53,6 +54,26 @@ void Step(const std::function<void()>& step) {
 }
 
 void IgnoreTransition(int) {}
+
+// One information line per step that a later module fills: a missing feature shows in the log
+// instead of only as a key that does nothing.
+void LogEmptySteps() {
+    const struct {
+        bool empty;
+        const char* what;
+    } steps[] = {
+        {!g_gameSteps.initProfiles, "the profile list"},
+        {!g_gameSteps.loadHighScores, "loading the high scores"},
+        {!g_gameSteps.loadOptions, "loading the options"},
+        {!g_gameSteps.registerScreens, "the screens"},
+        {!g_gameSteps.writeDebugSave, "the debugging save (F5)"},
+        {!g_gameSteps.reloadSavedGame, "reloading the saved game (F8)"},
+        {!g_gameSteps.saveOptions, "saving the options"},
+        {!g_gameSteps.saveHighScores, "saving the high scores"},
+    };
+    for (const auto& step : steps)
+        if (step.empty) LOG_Print(LOG_INFO, kTag, "Game_Init", "not in this build yet: %s", step.what);
+}
 
 std::string EscapedErrorText() {
     try {
@@ -174,6 +195,7 @@ int Game_Run() {
 
 int Game_Init() {
     try {
+        LogEmptySteps();
         ClearInterruptedSaves(g_userDataDir);
         CopyDefaultUserFiles();
         SpriteRefs_Clear();
@@ -217,9 +239,8 @@ int Game_Frame() {
         if (!g_modulManager.HasCurrent()) g_hge->Gfx_Clear(0);
         g_modulManager.Process();
         if (g_hotKeys) {
-            if (g_hotKeys->IsScreenshotTriggered()) Step(g_gameSteps.takeSnapshot);
-            if (g_hotKeys->IsWindowModeTriggered() && g_gameSteps.setWindowed)
-                g_gameSteps.setWindowed(!g_screenWindowed);
+            if (g_hotKeys->IsScreenshotTriggered()) VID_Snapshot(nullptr);
+            if (g_hotKeys->IsWindowModeTriggered()) VID_SetWindowed(!g_screenWindowed);
         }
         CUR_Draw();  // last, over everything the screen drew
     } catch (...) {

@@ -12,8 +12,10 @@ class T_ModulManager;
 class THotKeys;
 struct Fiber;
 
-// Steps of the start-up and the frame that belong to modules of their own, run by the entry at
-// their places. An empty step is a module this build doesn't hold, and the entry skips it.
+// Steps of the start-up and the frame that belong to game modules of their own, run by the entry
+// at their places. An empty step is a module this build doesn't hold yet: the start logs each one
+// once, and the entry skips it. What the engine does itself (the screenshot, the window switch) is
+// called directly and is never a step.
 struct GameSteps {
     // Start-up, in this order.
     std::function<void()> initProfiles;      // the profile list over the game's state, a new active profile
@@ -24,8 +26,6 @@ struct GameSteps {
     // Frame.
     std::function<void()> writeDebugSave;    // F5
     std::function<void()> reloadSavedGame;   // F8
-    std::function<void()> takeSnapshot;
-    std::function<void(bool windowed)> setWindowed;
     // Exit and settings.
     std::function<void()> saveOptions;
     std::function<void()> saveHighScores;

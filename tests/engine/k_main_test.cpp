@@ -154,6 +154,54 @@ TEST_F(EngineRunTest, ScreenFileCases) {
     }
 }
 
+// Values no display holds (or no int): the open goes on with the defaults, the refused value is
+// logged, and only values that opened are written back, so the next start is a good one.
+TEST_F(EngineRunTest, HostileScreenValuesOpenWithTheDefaultsAndAreNeverWrittenBack) {
+    const std::string defaults =
+        "screen.SCREEN\t= {\n\tis_windowed = 0;\n\tbpp         = 16;\n\tw           = 800;\n\th           = 600;\n}\n";
+    struct Case {
+        const char* values;
+        const char* logged;  // the refusal line's value part; nullptr when no value is refused
+    } cases[] = {
+        {"w = 100000, h = 768, bpp = 32", "w = 100000 is not"},
+        {"w = 2147483647, h = 2147483647, bpp = 32", "h = 2.14748e+09 is not"},
+        {"w = 1e10, h = 768, bpp = 32", "w = 1e+10 is not"},
+        {"w = 1e300 * 1e300, h = 768, bpp = 32", "w = inf is not"},
+        {"w = -1024, h = 768, bpp = 32", "w = -1024 is not"},
+        {"w = 0/0, h = 768, bpp = 32", "w = "},  // NaN prints as the C library spells it
+        {"w = 1024.5, h = 768, bpp = 32", "w = 1024.5 is not"},
+        {"w = 1024, h = 768, bpp = 2147483647", "bpp = 2.14748e+09 is not"},
+        {"w = '1024', h = 768, bpp = 32", nullptr},  // not a number: the defaults, as for a missing value
+    };
+    ::mkdir(data_.c_str(), 0755);
+    ::mkdir((data_ + "/KorvaneGames").c_str(), 0755);
+    ::mkdir(UserDir().c_str(), 0755);
+    const std::string path = UserDir() + "/screen.lua";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        double_.logLines.clear();
+        testutil::WriteFile(path, std::string("screen.SCREEN = { ") + c.values + " }");
+        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(double_.intStates[HGE_SCREENWIDTH], 800);
+        EXPECT_EQ(double_.intStates[HGE_SCREENHEIGHT], 600);
+        EXPECT_EQ(double_.intStates[HGE_SCREENBPP], 16);
+        if (c.logged) {
+            EXPECT_TRUE(LogHas(std::string("[ WARNING :| ] K_MAIN.K_Open: screen.lua: ") + c.logged));
+        }
+        EXPECT_EQ(testutil::ReadFile(path), defaults);
+    }
+
+    // In range, but more than this display opens: the defaults open instead and are what is kept.
+    double_.maxWindowSide = 2000;
+    double_.logLines.clear();
+    testutil::WriteFile(path, "screen.SCREEN = { w = 4000, h = 3000, bpp = 32, is_windowed = 1 }");
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(g_calls.back(), "shutdown 1");
+    EXPECT_EQ(double_.intStates[HGE_SCREENWIDTH], 800);
+    EXPECT_TRUE(LogHas("[ ERROR :( ] K_MAIN.K_Open: the screen 4000x3000 didn't open"));
+    EXPECT_EQ(testutil::ReadFile(path), defaults);
+}
+
 TEST_F(EngineRunTest, ZeroFrameRateIsPassedAsUnlimited) {
     K_SetConfig(K_CFG_FPS, K_IntValue(0));
     Run();

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/config.h"
+#include "engine/input.h"
 #include "platform/hge_service.h"
 #include "tests/support/pixel_window.h"
 
@@ -453,6 +456,161 @@ TEST_F(SdlHgeTest, SdlEventsBecomeTheFramesInputInOrder) {
     EXPECT_FLOAT_EQ(my, 50);
 }
 
+// Typed text reaches the engine's character queue with or without a key code for its key.
+TEST_F(SdlHgeTest, EveryTypedCharacterReachesTheEnginesQueue) {
+    auto pushText = [](const char* utf8) {
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        std::snprintf(text.text.text, sizeof text.text.text, "%s", utf8);
+        SDL_PushEvent(&text);
+    };
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A);
+    pushText("a");                                        // goes with its key press
+    PushKey(SDL_KEYDOWN, 0xE4, SDL_SCANCODE_APOSTROPHE);  // ä on a German layout: no key code
+    pushText("\xC3\xA4");
+    PushKey(SDL_KEYDOWN, SDLK_UNKNOWN, SDL_SCANCODE_EQUALS);  // a dead key, then e
+    PushKey(SDL_KEYDOWN, SDLK_e, SDL_SCANCODE_E);
+    pushText("\xC3\xA9");                                      // é goes with the e
+    pushText("\xE2\x82\xAC" "b\xF0\x9F\x99\x82");              // an input method's text: €, b and an emoji
+    pushText("\xFF" "c");                                      // a broken byte is skipped
+
+    std::vector<std::pair<int, int>> events;  // key, character of each key press
+    std::vector<int> typed;
+    g_hge = hge;
+    ASSERT_EQ(INP_Init(), 1);
+    g_frame = [&] {
+        hgeInputEvent e;
+        // The engine takes the service's events: read its queue, not the service's.
+        INP_Update();
+        for (int i = 0; i < INP_GetTypedCount(); ++i) typed.push_back(INP_GetTyped(i));
+        (void)e;
+        return true;
+    };
+    EXPECT_TRUE(hge->System_Start());
+    INP_ClearAll();
+    g_hge = nullptr;
+    EXPECT_EQ(typed, (std::vector<int>{'a', 0xE4, 0xE9, 0x20AC, 'b', 0x1F642, 'c'}));
+
+    // The service's own events: a character without a key comes as a press of key 0.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    PushKey(SDL_KEYDOWN, SDLK_b, SDL_SCANCODE_B);
+    pushText("b");
+    pushText("\xC3\xA4");
+    g_frame = [&] {
+        for (const hgeInputEvent& e : DrainEvents(hge)) events.push_back({e.type == INPUT_KEYDOWN ? e.key : -1, e.chr});
+        return true;
+    };
+    EXPECT_TRUE(hge->System_Start());
+    EXPECT_EQ(events, (std::vector<std::pair<int, int>>{{'B', 'b'}, {0, 0xE4}}));
+}
+
+// The window's own pixels, top row first: what the player sees, bars included.
+Rgb WindowPixel(int x, int yFromTop, int drawableH) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::uint8_t p[4] = {};
+    glReadPixels(x, drawableH - 1 - yFromTop, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return {p[0], p[1], p[2]};
+}
+
+#define EXPECT_NEAR_RGB(got, want)                                                                   \
+    do {                                                                                             \
+        Rgb g_ = (got), w_ = (want);                                                                 \
+        EXPECT_TRUE(std::abs(g_.r - w_.r) <= 3 && std::abs(g_.g - w_.g) <= 3 && std::abs(g_.b - w_.b) <= 3) \
+            << g_.r << "," << g_.g << "," << g_.b << " instead of " << w_.r << "," << w_.g << "," << w_.b; \
+    } while (0)
+
+const Rgb kCornerColor[4] = {{250, 0, 0}, {0, 250, 0}, {0, 0, 250}, {250, 250, 0}};  // clockwise from top left
+const Rgb kMiddle{90, 90, 90};
+
+// The picture grey, with a 12-pixel block of its own colour in each corner.
+void DrawCornerPicture(HgeService* hge, int w, int h) {
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, kMiddle.r, kMiddle.g, kMiddle.b));
+    const float size = 12;
+    const float at[4][2] = {{0, 0}, {w - size, 0}, {w - size, h - size}, {0, h - size}};
+    for (int i = 0; i < 4; ++i) {
+        hgeQuad q = Quad(at[i][0], at[i][1], size, size, Argb(255, kCornerColor[i].r, kCornerColor[i].g, kCornerColor[i].b));
+        hge->Gfx_RenderQuad(&q);
+    }
+    hge->Gfx_EndScene();
+}
+
+// Moves the pointer to a window point and answers where the game sees it.
+std::pair<float, float> PointerAt(HgeService* hge, int wx, int wy) {
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = wx;
+    motion.motion.y = wy;
+    SDL_PushEvent(&motion);
+    float x = -1, y = -1;
+    g_frame = [&] {
+        hge->Input_GetMousePos(&x, &y);
+        return true;
+    };
+    hge->System_Start();
+    return {x, y};
+}
+
+// A window manager that never grants the size SDL asked for (a bare X server; the offscreen
+// driver, whose surface keeps the size it was made with): SDL believes 1001 x 757, the window's
+// pixels stay 800 x 600, and the whole picture must still be in them.
+TEST_F(SdlHgeTest, ThePictureFitsTheWindowsRealPixelsWhatEverSdlBelieves) {
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<Uint32>(hge->System_GetStateInt(HGE_HWND)));
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1001, 757);
+    int sdlW = 0, sdlH = 0;
+    SDL_GL_GetDrawableSize(window, &sdlW, &sdlH);
+    ASSERT_EQ(sdlW, 1001) << "this driver resizes its surface: the case needs one that doesn't";
+    DrawCornerPicture(hge, kW, kH);
+    const int probes[4][2] = {{2, 2}, {kW - 3, 2}, {kW - 3, kH - 3}, {2, kH - 3}};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR_RGB(WindowPixel(probes[i][0], probes[i][1], kH), kCornerColor[i]);
+    EXPECT_NEAR_RGB(WindowPixel(kW / 2, kH / 2, kH), kMiddle);
+    auto [x, y] = PointerAt(hge, 400, 300);
+    EXPECT_NEAR(x, 400, 0.5f);
+    EXPECT_NEAR(y, 300, 0.5f);
+}
+
+// Full screen on the offscreen driver's 1024 x 768 desktop, with a picture of other proportions:
+// scaled to the full width, bars above and below, and the pointer mapped through the same fit.
+TEST(SdlHgeFit, AFullScreenPictureIsLetterboxedWholeAndThePointerFollows) {
+    const int w = 700, h = 500;
+    HgeService* hge = CreateSdlHge();
+    hge->System_SetStateInt(HGE_SCREENWIDTH, w);
+    hge->System_SetStateInt(HGE_SCREENHEIGHT, h);
+    hge->System_SetStateBool(HGE_WINDOWED, false);
+    hge->System_SetStateInt(HGE_FPS, -1);
+    hge->System_SetStateFunc(HGE_FRAMEFUNC, FrameThunk);
+    ASSERT_TRUE(hge->System_Initiate()) << hge->System_GetErrorMessage();
+    PinLoadedLibraries();
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<Uint32>(hge->System_GetStateInt(HGE_HWND)));
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    ASSERT_EQ(dw, 1024);
+    ASSERT_EQ(dh, 768);
+    DrawCornerPicture(hge, w, h);
+    PictureRect r = FitPicture(dw, dh, w, h);
+    ASSERT_EQ(r.w, 1024);
+    ASSERT_GT(r.y, 0);
+    const int probes[4][2] = {{r.x + 3, r.y + 3}, {r.x + r.w - 4, r.y + 3}, {r.x + r.w - 4, r.y + r.h - 4},
+                              {r.x + 3, r.y + r.h - 4}};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR_RGB(WindowPixel(probes[i][0], probes[i][1], dh), kCornerColor[i]);
+    EXPECT_NEAR_RGB(WindowPixel(dw / 2, r.y / 2, dh), (Rgb{0, 0, 0}));
+    EXPECT_NEAR_RGB(WindowPixel(dw / 2, r.y + r.h + 2, dh), (Rgb{0, 0, 0}));
+    auto [x, y] = PointerAt(hge, 512, r.y + r.h / 2);
+    EXPECT_NEAR(x, w / 2.0f, 1.0f);
+    EXPECT_NEAR(y, h / 2.0f, 1.0f);
+    auto [topX, topY] = PointerAt(hge, 0, r.y);
+    EXPECT_NEAR(topX, 0, 1.0f);
+    EXPECT_NEAR(topY, 0, 1.0f);
+    hge->System_Shutdown();
+    hge->Release();
+}
+
 TEST_F(SdlHgeTest, QuitAsksTheExitFunction) {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     PushOther(SDL_QUIT);
@@ -595,6 +753,14 @@ TEST(SdlHge, LogFileIsRecreatedEachRunAndGrowsByLines) {
     hge->System_SetStateString(HGE_LOGFILE, path.c_str());
     hge->System_Log("second run");
     EXPECT_EQ(read(), "second run\n");
+    // The engine names the log at open: the lines go on in the new file, the old keeps its own.
+    std::string renamed = TempPath("service_renamed.log");
+    std::ofstream(renamed) << "stale\n";
+    hge->System_SetStateString(HGE_LOGFILE, renamed.c_str());
+    hge->System_Log("after the rename");
+    EXPECT_EQ(read(), "second run\n");
+    path = renamed;
+    EXPECT_EQ(read(), "after the rename\n");
     hge->Release();
 }
 

@@ -272,19 +272,15 @@ TEST_F(GameRunTest, TheScreensAreReleasedAtShutdown) {
     EXPECT_EQ(CountLines(hge->logLines, "No Module to Process"), 0);
 }
 
+// The hot keys need no step: the frame takes the engine's screenshot and switches the window itself.
 TEST_F(GameRunTest, HotKeysActOncePerPressOfEitherKey) {
     constexpr int F2 = 113, F9 = 120, F10 = 121, F11 = 122;
-    int snapshots = 0;
-    std::vector<bool> windowed;
-    g_gameSteps.takeSnapshot = [&] { ++snapshots; };
-    g_gameSteps.setWindowed = [&](bool w) {
-        windowed.push_back(w);
-        g_screenWindowed = w;
-    };
     // frame -> the key held during it
     std::map<int, int> held = {{1, F2}, {2, F2}, {3, F2}, {5, F10}, {6, F10}, {8, F9}, {9, F9}, {11, F11}};
+    std::vector<bool> windowed;  // the service's windowed state before each frame, from frame 0
     RunGame(13, [&](RecordingHge& r) {
         r.beforeFrame = [&, down = 0](RecordingHge& rec, int frame) mutable {
+            windowed.push_back(rec.boolStates[HGE_WINDOWED]);
             int now = held.count(frame) ? held[frame] : 0;
             if (now == down) return;
             if (down) PushKey(rec, INPUT_KEYUP, down);
@@ -292,14 +288,18 @@ TEST_F(GameRunTest, HotKeysActOncePerPressOfEitherKey) {
             down = now;
         };
     });
-    EXPECT_EQ(snapshots, 2);
-    EXPECT_EQ(windowed, (std::vector<bool>{true, false}));
+    // The shipped game is a release build: its screenshot has the one name in the user folder.
+    const std::string shot = (UserDir() / "Glimmerhold.bmp").string();
+    EXPECT_EQ(hge->snapshots, (std::vector<std::string>{shot, shot}));
+    // Full screen first; F9 in frame 8 makes a window from frame 9, F11 in frame 11 full screen again.
+    std::vector<bool> want(13, false);
+    for (int frame = 9; frame <= 11; ++frame) want[frame] = true;
+    EXPECT_EQ(windowed, want);
+    EXPECT_FALSE(g_screenWindowed);
 }
 
 TEST_F(GameRunTest, AKeyHeldWhenTheGameStartsCountsOnlyAfterItsRelease) {
     constexpr int F2 = 113;
-    int snapshots = 0;
-    g_gameSteps.takeSnapshot = [&] { ++snapshots; };
     RunGame(4, [&](RecordingHge& r) {
         PushKey(r, INPUT_KEYDOWN, F2);
         r.beforeFrame = [&](RecordingHge& rec, int frame) {
@@ -307,7 +307,20 @@ TEST_F(GameRunTest, AKeyHeldWhenTheGameStartsCountsOnlyAfterItsRelease) {
             if (frame == 3) PushKey(rec, INPUT_KEYDOWN, F2);
         };
     });
-    EXPECT_EQ(snapshots, 1);
+    EXPECT_EQ(hge->snapshots.size(), 1u);
+}
+
+TEST_F(GameRunTest, EachEmptyStepIsLoggedOnceAtStartAsInformation) {
+    g_gameSteps = GameSteps{};
+    g_gameSteps.writeDebugSave = [] {};
+    g_gameSteps.saveOptions = [] {};
+    EXPECT_EQ(RunGame(3), 0);
+    const char* empty[] = {"the profile list", "loading the high scores", "loading the options", "the screens",
+                           "reloading the saved game (F8)", "saving the high scores"};
+    for (const char* what : empty)
+        EXPECT_EQ(CountLines(hge->logLines, std::string("[ :) ] GAME.Game_Init: not in this build yet: ") + what), 1)
+            << what;
+    EXPECT_EQ(CountLines(hge->logLines, "not in this build yet"), static_cast<int>(std::size(empty)));
 }
 
 TEST_F(GameRunTest, DebugKeysReachTheirSteps) {

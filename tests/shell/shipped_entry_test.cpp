@@ -1,0 +1,56 @@
+// The entry as the program puts it together: the real executable, headless, shows in its log which
+// of its steps this build leaves empty, and nothing else it would have to warn about.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/game_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+}
+
+TEST(ShippedEntry, LogsOnlyTheStepsThisBuildLacksAndNoWarning) {
+    std::string home = testutil::MakeTempDir("shipped");
+    testutil::GameProcess game(home);
+    ASSERT_TRUE(game.Start());
+    const std::string logPath = game.UserDir() + "/Glimmerhold.log";
+    // The screens' registration loads the sounds, late in the start; frames follow.
+    std::string log;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        log = testutil::ReadFile(logPath);
+        if (log.find("SND_LoadAll") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    log = testutil::ReadFile(logPath);
+    int code = -1;
+    ASSERT_FALSE(game.Wait(0, &code)) << "the game ended by itself with code " << code << "\n" << log;
+
+    // F2/F9 are the engine's and never a step; F5/F8, the profiles and the screens are bound.
+    const std::string prefix = "[ :) ] GAME.Game_Init: not in this build yet: ";
+    const std::vector<std::string> empty = {"loading the high scores", "loading the options", "saving the options",
+                                            "saving the high scores"};
+    std::vector<std::string> logged;
+    for (const std::string& line : LinesWith(log, "not in this build yet")) {
+        auto at = line.find(prefix);
+        logged.push_back(at == std::string::npos ? line : line.substr(at + prefix.size()));
+    }
+    EXPECT_EQ(logged, empty) << log;
+    EXPECT_TRUE(LinesWith(log, "[ WARNING").empty()) << log;
+    EXPECT_TRUE(LinesWith(log, "[ ERROR").empty()) << log;
+}
+
+}  // namespace
