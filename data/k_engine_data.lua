@@ -1110,7 +1110,8 @@ do
   gui.TEXTS.win_credits_scroll_text = { 0, 0, "font_main", "", 2, 1 }
   gui.TEXTS.win_credits_scroll_text_color = INK
   FX.credits_scroll = {
-    stopflags = 2,
+    -- The game data's credits give the way; a way too long for the window is cut off at 8 s.
+    stopflags = 3, lifetime = 8000, pos = { 210, 214, 210, 60 },
     motion = { type = 1 },
     velocity = { type = 1, param = 0, data = { 0, 36, 36 } },
     color_a = { type = 1, param = 1, data = { 0, 0, 0, 16, 255, 255, 84, 255, 255, 100, 0, 0 } },

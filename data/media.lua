@@ -1469,7 +1469,7 @@ local function task_slot(shape, colour, count, filled)
       border_width = filled and 3 or 2, radius = 10, shadow = false, margin = 2 },
     { "gem", shape = shape, color = colour, x = 14, y = 8, w = 36, h = 36, alpha = filled and 1 or 0.35 },
     { "text", text = "x" .. count, size = 12, fill = filled and P.cream or "#a89aa8", outline = P.ink,
-      outline_width = 2, cx = 32, cy = 52 },
+      outline_width = 2, cy = 0.83 },
   }
 end
 picture "help_tasks" {
