@@ -955,6 +955,170 @@ do
   TEXTURES.win_tip_arrow = "media/win_tip_arrow.png"
   SPRITES.win_tip_arrow = { "win_tip_arrow", 0, 0, 48, 48, 1, "", 0, 0, 0, "", 8, 8 }
 end
+-- Help and credits (WinHelp, WinCredits) ------------------------------------------------------
+-- "WINDOW_HELP" (720x540) opens centred, its top-left corner at (40, 30); its panel is the game
+-- data's GuiCollections.Help, placed from that corner. The window never moves, so the pointers'
+-- and flights' effects and the bar's own draw position are screen points. Left: a small field
+-- where a pointer clicks three hearts, then four drops, which fly to their task slots. Right: a
+-- visitor's patience bar that runs down; a pointer clicks the potion under it, which flies up and
+-- fills it. Along the bottom: the "don't show" box, the credits and close buttons.
+do
+  local CORNER_X, CORNER_Y = 40, 30
+  local function screen(x, y) return CORNER_X + x, CORNER_Y + y end
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local INK, WORDS = { 255, 92, 58, 30 }, { 255, 74, 42, 30 }
+
+  for _, name in ipairs({ "help_field", "help_tasks", "help_bar_well", "help_click", "help_glow" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, x, y, w, h, hot, blend, draw_x, draw_y)
+    return { texture, x, y, w, h, 1, "", blend or 0, draw_x or 0, draw_y or 0, "", hot, hot }
+  end
+  SPRITES.help_field = sprite("help_field", 0, 0, 240, 196, TOP_LEFT)
+  -- Task slots, 64x64: a heart's slot empty and filled, then a drop's.
+  SPRITES.help_task_1_empty = sprite("help_tasks", 0, 0, 64, 64, CENTRE)
+  SPRITES.help_task_1 = sprite("help_tasks", 64, 0, 64, 64, CENTRE)
+  SPRITES.help_task_2_empty = sprite("help_tasks", 128, 0, 64, 64, CENTRE)
+  SPRITES.help_task_2 = sprite("help_tasks", 192, 0, 64, 64, CENTRE)
+  SPRITES.help_bar_well = sprite("help_bar_well", 0, 0, 152, 30, TOP_LEFT)
+  SPRITES.help_glow = sprite("help_glow", 0, 0, 88, 88, CENTRE, 1)
+  -- Drawn by the window itself: the flying elements and potion where their effects put them, the
+  -- click rings, and the bar from its own point, cut to the time left.
+  SPRITES.wh_element_1 = sprite("elements", 0, 0, 40, 40, CENTRE)
+  SPRITES.wh_element_2 = sprite("elements", 160, 0, 40, 40, CENTRE)
+  SPRITES.wh_potion = sprite("potions", 0, 0, 48, 48, CENTRE)
+  SPRITES.wh_click = sprite("help_click", 0, 0, 48, 48, CENTRE, 1)
+  local BAR_X, BAR_Y = 470, 227
+  SPRITES.wh_timer = sprite("timer_liquids", 0, 0, 140, 20, TOP_LEFT, 0, screen(BAR_X, BAR_Y))
+
+  -- The field: 5 x 4 cells of 40 with 4 between them, from (12, 12) inside the picture.
+  local FIELD_X, FIELD_Y = 56, 100
+  local function cell(col, row) return FIELD_X + 32 + 44 * col, FIELD_Y + 32 + 44 * row end
+  gui.IMAGES = gui.IMAGES or {}
+  local function image(name, x, y, sprite_name, colour)
+    gui.IMAGES[name] = { x = x, y = y, sprite = sprite_name, color = colour }
+  end
+  image("wh_field", FIELD_X, FIELD_Y, "help_field")
+  -- The two groups: hearts in an L at the top left, drops in a T at the right.
+  local HEARTS = { { 0, 0 }, { 1, 0 }, { 1, 1 } }
+  local DROPS = { { 3, 1 }, { 3, 2 }, { 4, 2 }, { 3, 3 } }
+  for i, at in ipairs(HEARTS) do
+    local x, y = cell(at[1], at[2])
+    image("wh_heart_" .. i, x, y, "element_0")
+  end
+  for i, at in ipairs(DROPS) do
+    local x, y = cell(at[1], at[2])
+    image("wh_drop_" .. i, x, y, "element_4")
+  end
+  -- The other cells, no two alike side by side, so only the two groups can be taken.
+  local OTHERS = {
+    { 2, 0, 1 }, { 3, 0, 3 }, { 4, 0, 5 },
+    { 0, 1, 2 }, { 2, 1, 3 }, { 4, 1, 1 },
+    { 0, 2, 5 }, { 1, 2, 1 }, { 2, 2, 2 },
+    { 0, 3, 3 }, { 1, 3, 5 }, { 2, 3, 1 }, { 4, 3, 2 },
+  }
+  for i, o in ipairs(OTHERS) do
+    local x, y = cell(o[1], o[2])
+    image("wh_other_" .. i, x, y, "element_" .. o[3])
+  end
+  local TASK_X, TASK_1_Y, TASK_2_Y = 340, 150, 240
+  image("wh_task_1_empty", TASK_X, TASK_1_Y, "help_task_1_empty")
+  image("wh_task_1", TASK_X, TASK_1_Y, "help_task_1")
+  image("wh_task_2_empty", TASK_X, TASK_2_Y, "help_task_2_empty")
+  image("wh_task_2", TASK_X, TASK_2_Y, "help_task_2")
+  local POINTER_A_REST = { 290, 290 }
+  image("wh_pointer_1", POINTER_A_REST[1], POINTER_A_REST[2], "cursor_menu")
+
+  local VISITOR_X, VISITOR_Y = 540, 160
+  image("wh_visitor_calm", VISITOR_X, VISITOR_Y, "customer_3")
+  image("wh_visitor_worried", VISITOR_X, VISITOR_Y, "customer_3", { 255, 255, 150, 130 })
+  image("wh_bar_well", BAR_X - 6, BAR_Y - 5, "help_bar_well")
+  local POTION_X, POTION_Y = 540, 330
+  image("wh_potion_glow", POTION_X, POTION_Y, "help_glow")
+  image("wh_potion", POTION_X, POTION_Y, "potion_1")
+  local POINTER_B_REST = { 630, 420 }
+  image("wh_pointer_2", POINTER_B_REST[1], POINTER_B_REST[2], "cursor_menu")
+
+  -- Texts.
+  local function text(name, x, y, font, words, align, colour)
+    gui.TEXTS[name] = { x, y, font, words, align, 1 }
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  text("wh_title", 360, 56, "font_title", "How to play", 2, INK)
+  text("wh_text_collect", 196, 326, "font_small",
+       "Click a group of three or more\nelements of one colour: they fly\nto the visitor's task.", 2, WORDS)
+  text("wh_text_patience", VISITOR_X, 96, "font_main", "The visitor's patience", 2, INK)
+  text("wh_bar_time", VISITOR_X, BAR_Y + 30, "font_small", "6000", 2, WORDS)
+  text("wh_text_potion", VISITOR_X, 384, "font_small",
+       "When patience runs low, click\na potion to fill it up again.", 2, WORDS)
+
+  -- Controls along the bottom.
+  gui_ld.CHECKS = gui_ld.CHECKS or {}
+  gui_ld.CHECKS.wh_dont_show = { "check_box", 56, 452, 1, "Don't show this when the game starts",
+                                 "font_small", "font_small", "font_small", false, true, sound_on_click = "click" }
+  local function button(name, x, caption)
+    gui_ld.BUTTONS[name] = { "button_small", x, 466, 0, caption, "font_main", "font_main", "font_main", true,
+                             sound_on_click = "click" }
+  end
+  button("wh_credits", 470, "Credits")
+  button("wh_close", 610, "Close")
+
+  -- Effects. The pointers' tips are 2 pixels into their pictures.
+  local function line(from, to, speed)
+    local x1, y1 = screen(from[1], from[2])
+    local x2, y2 = screen(to[1], to[2])
+    return {
+      stopflags = 2, pos = { x1, y1, x2, y2 },
+      motion = { type = 1 },
+      -- Sets off slowly and slows again at the end, as a hand does.
+      velocity = { type = 1, param = 1, data = { 0, speed / 3, speed / 3, 30, speed, speed, 85, speed, speed,
+                                                 100, speed / 3, speed / 3 } },
+    }
+  end
+  local hx, hy = cell(1, 1)
+  local dx, dy = cell(3, 2)
+  FX.cursor_1_1 = line(POINTER_A_REST, { hx - 2, hy - 2 }, 220)
+  FX.cursor_1_2 = line({ hx - 2, hy - 2 }, { dx - 2, dy - 2 }, 220)
+  FX.cursor_2_1 = line(POINTER_B_REST, { POTION_X - 2, POTION_Y - 2 }, 200)
+  -- An element from its cell (p1, p2) to its task slot (p3, p4), quickening and shrinking a little.
+  FX.element_task_fly_help = {
+    stopflags = 2,
+    motion = { type = 1 },
+    velocity = { type = 1, param = 0, data = { 0, 200, 200, 500, 700, 700 } },
+    hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 0.7, 0.7 } },
+  }
+  -- The potion hops up off its place and into the bar.
+  local px, py = screen(POTION_X, POTION_Y)
+  local bx, by = screen(BAR_X + 70, BAR_Y + 10)
+  FX.wh_potion_fly = {
+    stopflags = 2, pos = { px, py, bx, by },
+    motion = { type = 3, data = { start_path = { 30, -30 } } },
+    velocity = { type = 1, param = 0, data = { 0, 120, 120, 600, 420, 420 } },
+    hscale = { type = 1, param = 1, data = { 0, 1, 1, 100, 0.5, 0.5 } },
+    color_a = { type = 1, param = 1, data = { 0, 255, 255, 80, 255, 255, 100, 0, 0 } },
+  }
+  -- A click: a ring widens from the pointer's tip and fades.
+  FX.click = {
+    stopflags = 1, lifetime = 400,
+    hscale = { type = 1, param = 0, data = { 0, 0.3, 0.3, 400, 1.2, 1.2 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 400, 0, 0 } },
+  }
+
+  -- The credits: "WINDOW_CREDITS" (420x300). Each author line rises from (p1, p2) to (p3, p4) of
+  -- the window (the game data's credits), fading in over the first sixth of the way and out over
+  -- the last; the OK button sits under the lines.
+  gui.TEXTS.win_credits_scroll_text = { 0, 0, "font_main", "", 2, 1 }
+  gui.TEXTS.win_credits_scroll_text_color = INK
+  FX.credits_scroll = {
+    -- The game data's credits give the way; a way too long for the window is cut off at 8 s.
+    stopflags = 3, lifetime = 8000, pos = { 210, 214, 210, 60 },
+    motion = { type = 1 },
+    velocity = { type = 1, param = 0, data = { 0, 36, 36 } },
+    color_a = { type = 1, param = 1, data = { 0, 0, 0, 16, 255, 255, 84, 255, 255, 100, 0, 0 } },
+  }
+  gui_ld.BUTTONS.win_credits_button_ok = { "button_small", 210, 256, 0, "OK", "font_main", "font_main", "font_main",
+                                           true, sound_on_click = "click" }
+end
 -- The visitors' particle systems: glitter as a customer comes into the sphere and as a served
 -- one leaves it, sparks as one gives up, a twinkle where a device's collected piece lands, and
 -- the burst as a made device reaches the middle of the screen (then the trail of its last leg).

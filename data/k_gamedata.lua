@@ -717,3 +717,63 @@ do
   -- Bonus visitors, pointing at the one that has come.
   for n = 1, 7 do tip("BONUS_VISITOR_" .. n, CUSTOMER, true) end
 end
+
+-- Help and credits -----------------------------------------------------------------------------------
+-- GuiCollections.Help: the help window's panel (WinHelp), in drawing order. The window finds its
+-- parts by the ids 1 to 19: 1 and 2 the filled task slots, 3 to 5 the hearts and 6 to 9 the drops
+-- that are collected, 10 and 13 the two pointers, 11 the field, 12 the glow on the potion to
+-- click, 14 and 15 the calm and the worried visitor, 16 the bar's time, 17 close, 18 the "don't
+-- show" box, 19 credits. The other ids only draw: the title, the words, the field's other
+-- elements, the empty task slots, the bar's well and the potion.
+do
+  local TEXT, IMAGE, BUTTON, CHECK = 1, 2, 0, 6
+  local items = {
+    { type = TEXT, name = "wh_title", id = 20 },
+    { type = IMAGE, name = "wh_field", id = 11 },
+  }
+  local function add(kind, name, id) items[#items + 1] = { type = kind, name = name, id = id } end
+  for i = 1, 13 do add(IMAGE, "wh_other_" .. i, 30 + i) end
+  for i = 1, 3 do add(IMAGE, "wh_heart_" .. i, 2 + i) end
+  for i = 1, 4 do add(IMAGE, "wh_drop_" .. i, 5 + i) end
+  add(IMAGE, "wh_task_1_empty", 21)
+  add(IMAGE, "wh_task_2_empty", 22)
+  add(IMAGE, "wh_task_1", 1)
+  add(IMAGE, "wh_task_2", 2)
+  add(TEXT, "wh_text_collect", 23)
+  add(TEXT, "wh_text_patience", 24)
+  add(IMAGE, "wh_visitor_calm", 14)
+  add(IMAGE, "wh_visitor_worried", 15)
+  add(IMAGE, "wh_bar_well", 25)
+  add(TEXT, "wh_bar_time", 16)
+  add(IMAGE, "wh_potion_glow", 12)
+  add(IMAGE, "wh_potion", 26)
+  add(TEXT, "wh_text_potion", 27)
+  add(IMAGE, "wh_pointer_1", 10)
+  add(IMAGE, "wh_pointer_2", 13)
+  add(CHECK, "wh_dont_show", 18)
+  add(BUTTON, "wh_credits", 19)
+  add(BUTTON, "wh_close", 17)
+  GuiCollections.Help = items
+end
+
+-- The credits window's lines (WinCredits): each rises from (string_x, string_y) to (string_x2,
+-- string_y2) of the window along the engine data's credits_scroll, starting `delay` ms after the
+-- line before it; an empty line is a gap.
+credits = {
+  delay = 1100,
+  string_x = 210, string_y = 214,
+  string_x2 = 210, string_y2 = 60,
+  authors = {
+    "Glimmerhold",
+    "by the Korvane Games team",
+    "",
+    "Game design: the Korvane Games team",
+    "Programming: the engine crew",
+    "Pictures and animation: the art room",
+    "Music and sound: the sound room",
+    "Days and visitors: the level makers",
+    "Testing: our patient play testers",
+    "",
+    "Thank you for playing!",
+  },
+}

@@ -1610,4 +1610,58 @@ picture "win_tip_arrow" {
   },
 }
 
+-- Help ---------------------------------------------------------------------------------------------
+-- The help window's demonstration. A small dark field with 5 x 4 sockets for its elements (40
+-- px, 4 apart, from 12 in), like the play field's.
+do
+  local layers = {
+    { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = 12,
+      trim = "#e8b84a60", trim_inset = 4, margin = 1 },
+  }
+  for row = 0, 3 do
+    for col = 0, 4 do
+      layers[#layers + 1] = { "shape", shape = "rounded", radius = 6, x = 12 + 44 * col, y = 12 + 44 * row,
+                              w = 40, h = 40, fill = "#1a0c1e", fill2 = "#2e1a34", shadow = false }
+    end
+  end
+  picture "help_field" { w = 240, h = 196, layers = layers }
+end
+-- Task slots, 64x64: a heart's slot waiting (its element dim, "x3" in grey) and filled (gold rim,
+-- the element bright, "x3" in cream), then the same for four drops.
+local function task_slot(shape, colour, count, filled)
+  return {
+    { "panel", fill = filled and P.plum or P.plum_dark, fill2 = P.plum_dark, border = filled and P.gold or P.wood,
+      border_width = filled and 3 or 2, radius = 10, shadow = false, margin = 2 },
+    { "gem", shape = shape, color = colour, x = 14, y = 8, w = 36, h = 36, alpha = filled and 1 or 0.35 },
+    { "text", text = "x" .. count, size = 12, fill = filled and P.cream or "#a89aa8", outline = P.ink,
+      outline_width = 2, cy = 0.83 },
+  }
+end
+picture "help_tasks" {
+  w = 64, h = 64,
+  frames = {
+    task_slot("heart", P.red, 3, false), task_slot("heart", P.red, 3, true),
+    task_slot("drop", P.blue, 4, false), task_slot("drop", P.blue, 4, true),
+  },
+}
+-- The dark well the demonstration's patience bar lies in.
+picture "help_bar_well" {
+  w = 152, h = 30,
+  layers = { { "shape", shape = "pill", fill = P.plum_dark, fill2 = "#180c1c", outline = P.gold_dark,
+               outline_width = 2, shadow = false } },
+}
+-- A click: a bright gold ring (added to what is under it).
+picture "help_click" {
+  w = 48, h = 48,
+  layers = {
+    { "shape", shape = "circle", fill = "#00000000", outline = P.gold_light, outline_width = 4, shadow = false,
+      inset = 0.1 },
+  },
+}
+-- The glow round the potion the pointer is about to click.
+picture "help_glow" {
+  w = 88, h = 88,
+  layers = { { "glow", color = "#ffe6a0c0", size = 1.0 } },
+}
+
 MEDIA = entries

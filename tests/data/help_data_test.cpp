@@ -1,0 +1,156 @@
+// The shipped help and credits: the help's panel has every part the window drives, of the kind it
+// drives it as; both windows open from the shipped data and play their loops through without an
+// error, with their words inside the frame; the credits have lines to show.
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/win_credits.h"
+#include "dialogs/win_help.h"
+#include "engine/config.h"
+#include "engine/font.h"
+#include "engine/gui_tables.h"
+#include "engine/ini.h"
+#include "engine/input.h"
+#include "engine/input_actions.h"
+#include "engine/log.h"
+#include "engine/timing.h"
+#include "engine/video.h"
+#include "engine/window.h"
+#include "platform/recording_hge.h"
+#include "shell/gui_controls.h"
+#include "shell/lua_file.h"
+#include "shell/profile.h"
+#include "shell/profile_list.h"
+#include "tests/support/game_data.h"
+
+namespace {
+
+std::vector<std::string> g_errors;
+void Capture(const char* line) {
+    std::string text = line;
+    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
+}
+
+constexpr int kFrame = 32;  // the window frame's width
+constexpr const char* kFontFolder = "media/fonts/";
+
+class ShippedHelp : public GameDataTest {
+protected:
+    void SetUp() override {
+        GameDataTest::SetUp();
+        K_ResetConfig();
+        g_hge = &hge;
+        hge.frameSeconds = 0.02f;
+        g_frameDelta = 20;
+        g_screenW = 800;
+        g_screenH = 600;
+        g_errors.clear();
+        LOG_SetSink(Capture);
+        VID_Init();
+        INP_Init();
+        ACT_InitAll();
+        FNT_Init();
+        GUI_Init();
+        WIN_Init();
+        Profiles_Init(nullptr, std::make_unique<TProfile>());
+    }
+    void TearDown() override {
+        Profiles_Init(nullptr, nullptr);
+        WIN_Init();
+        FNT_Close();
+        VID_Destroy();
+        LOG_SetSink(nullptr);
+        g_frameDelta = 0;
+        g_hge = nullptr;
+        K_ResetConfig();
+        GameDataTest::TearDown();
+    }
+
+    // Frames until `done`, each drawn; every glyph drawn must lie inside the window's frame.
+    template <typename Done>
+    int Run(WinBase& window, int maxFrames, Done done) {
+        const int num = window.GetWindow();
+        int frames = 0;
+        for (; frames < maxFrames && !done(); ++frames) {
+            INP_Update();
+            hge.quads.clear();
+            window.Update();
+            window.Render(-10000, -10000, 0, 1, 0);
+            for (const hgeQuad& q : hge.quads) {
+                if (hge.textures[q.tex].file.rfind(kFontFolder, 0) != 0) continue;
+                ++glyphs;
+                for (const hgeVertex& v : q.v) {
+                    EXPECT_GE(v.x, WIN_GetDescX(num) + kFrame);
+                    EXPECT_LE(v.x, WIN_GetDescX2(num) - kFrame);
+                    EXPECT_GE(v.y, WIN_GetDescY(num) + kFrame);
+                    EXPECT_LE(v.y, WIN_GetDescY2(num) - kFrame);
+                }
+            }
+        }
+        return frames;
+    }
+
+    RecordingHge hge;
+    int glyphs = 0;
+};
+
+TEST_F(ShippedHelp, ThePanelHasEveryPartTheWindowDrivesAsItsKind) {
+    WinHelp help;
+    TGuiCollection& panel = help.GetCollection();
+    for (int id = 1; id < WinHelp::kItemCount; ++id) EXPECT_NE(panel.Get(id), nullptr) << id;
+    EXPECT_NE(std::dynamic_pointer_cast<TGuiCheck>(panel.Get(WinHelp::kNoHelpCheck)), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<TGuiText>(panel.Get(WinHelp::kBarText)), nullptr);
+    for (int id : {WinHelp::kClose, WinHelp::kCredits})
+        EXPECT_NE(std::dynamic_pointer_cast<TGuiButton>(panel.Get(id)), nullptr) << id;
+    lua_State* E = INI_GetState();
+    for (const char* fx : {"cursor_1_1", "cursor_1_2", "cursor_2_1", "element_task_fly_help", "wh_potion_fly", "click",
+                           "credits_scroll", "win_big_ps_appear", "win_ps_appear"})
+        EXPECT_TRUE(HasEntry(E, {"FX", fx})) << fx;
+    for (const char* sprite : {"wh_element_1", "wh_element_2", "wh_timer", "wh_potion", "wh_click"})
+        EXPECT_TRUE(HasEntry(E, {"SPRITES", sprite})) << sprite;
+    for (const auto& line : g_errors) ADD_FAILURE() << line;
+}
+
+TEST_F(ShippedHelp, BothDemonstrationsLoopWithoutErrorsAndTheWordsStayInsideTheFrame) {
+    WinHelp help;
+    help.OnShow();
+    // Out of step 0 and back to it, for both demonstrations.
+    bool leftA = false, leftB = false;
+    int frames = Run(help, 3000, [&] {
+        leftA = leftA || help.GetStepA() != 0;
+        leftB = leftB || help.GetStepB() != 0;
+        return leftA && leftB && help.GetStepA() == 0 && help.GetStepB() == 0;
+    });
+    EXPECT_LT(frames, 3000);
+    EXPECT_LT(frames, 60 * 30) << "a loop of both is over in well under half a minute";
+    if (FNT_Load("font_main")) {
+        EXPECT_GT(glyphs, 0);
+    }
+    for (const auto& line : g_errors) ADD_FAILURE() << line;
+}
+
+TEST_F(ShippedHelp, TheCreditsScrollTheirLinesInsideTheFrameAndLoop) {
+    LuaValue credits = g_gameLua.GetGlobal("credits");
+    EXPECT_GT(credits.Field("delay").ToInt(), 0);
+    const float startY = credits.Field("string_y").ToFloat();
+    WinCredits window;
+    ASSERT_GT(window.GetLineCount(), 1u);
+    EXPECT_EQ(window.GetLine(0).GetText(), "Glimmerhold");
+    window.OnShow();
+    bool moved = false;
+    int frames = Run(window, 60 * 60, [&] {
+        bool allAtStart = true;
+        for (std::size_t i = 0; i < window.GetLineCount(); ++i)
+            if (window.GetLineFx(i).GetY() != startY) allAtStart = false;
+        moved = moved || !allAtStart;
+        return moved && allAtStart;
+    });
+    EXPECT_LT(frames, 60 * 60) << "the credits start over";
+    for (const auto& line : g_errors) ADD_FAILURE() << line;
+}
+
+}  // namespace
