@@ -27,6 +27,15 @@ TEST(GameProcess, RunsHeadlessAndOneSigtermDuringPlaySavesTheDayAndEndsCleanly) 
     if (!BackendAvailable()) GTEST_SKIP() << "no graphics backend built";
     std::string home = testutil::MakeTempDir("game");
     testutil::GameProcess game(home);
+    // A player who turned the tips off: a tip waits for a click, which a headless run can't give,
+    // and the day is only saved while a visitor's task runs.
+    std::string defaults = testutil::ReadFile(std::string(GLIMMER_DATA_DIR) + "/userdata/default_profile.lua");
+    auto tips = defaults.find("showTips = 1;");
+    ASSERT_NE(tips, std::string::npos);
+    defaults.replace(tips, 13, "showTips = 0;");
+    for (const std::string& dir : {home + "/share", home + "/share/KorvaneGames", game.UserDir()})
+        os::CreateDirectory(dir);
+    ASSERT_TRUE(os::WriteFileAtomic(game.UserDir() + "/default_profile.lua", defaults));
     ASSERT_TRUE(game.Start());
     // Long enough for the window, the data, the day's opening and its first visitor's task.
     std::this_thread::sleep_for(std::chrono::milliseconds(kIntoPlayMs));
