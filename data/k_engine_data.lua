@@ -1775,6 +1775,42 @@ do
   sounds.SOUNDS.music_endlevel = { "media/music/music_summary.wav", 1, true, 70 }
 end
 
+-- Main menu sky and landscape (TMenuSky) -----------------------------------------------------
+-- The sky itself is a plain gradient quad made in code; these are the pieces drawn over it and
+-- the layers the game data's "mainmenu" table lists. The sun, moon, glow and stars are centred
+-- where the code puts them; the moonlight and the lit window sit at their own draw positions.
+do
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local ADD = 1  -- colour multiply, added to the screen: light, never shadow
+  for _, name in ipairs({ "mm_sun", "mm_moon", "mm_glow", "mm_star", "mm_moonlight", "mm_window",
+                          "mm_back_1", "mm_back_2", "mm_clouds", "mm_wisps" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, w, h, hot, blend, draw_x, draw_y)
+    return { texture, 0, 0, w, h, 1, "", blend or 0, draw_x or 0, draw_y or 0, "", hot, hot }
+  end
+  SPRITES.mm_sun = sprite("mm_sun", 96, 96, CENTRE)
+  SPRITES.mm_moon = sprite("mm_moon", 64, 64, CENTRE)
+  -- Tinted black outside the day, so it must add to the sky rather than cover it.
+  SPRITES.mm_glow = sprite("mm_glow", 128, 128, CENTRE, ADD)
+  SPRITES.mm_star = sprite("mm_star", 24, 24, CENTRE, ADD)
+  -- A silvery sheen over the land from the top of the far hills down.
+  SPRITES.mm_moonlight = sprite("mm_moonlight", 800, 300, TOP_LEFT, ADD, 0, 300)
+  -- Over the cottage's window pane (its top-left corner at 640, 470 on the screen).
+  SPRITES.mm_window = sprite("mm_window", 48, 48, CENTRE, 0, 651, 481)
+  SPRITES.mm_back_1 = sprite("mm_back_1", 800, 400, TOP_LEFT)
+  SPRITES.mm_back_2 = sprite("mm_back_2", 800, 260, TOP_LEFT)
+  SPRITES.mm_clouds = sprite("mm_clouds", 800, 120, TOP_LEFT)
+  SPRITES.mm_wisps = sprite("mm_wisps", 800, 220, TOP_LEFT, ADD)
+
+  -- The clouds' drift: its velocity is their speed in pixels per second (to the left).
+  FX.mm_clouds_move = { velocity = {type = 1, param = 0, data = {0, -9, -9}} }
+
+  -- Smoke from the cottage's chimney (its top at 688, 392), from 9:00 to 18:00 of the menu's day.
+  ps.SOURCE_PS.chimney_smoke = { "particles/chimney_smoke.psi", "particle_0", 60, 0 }
+  ps.ORIGINAL_PS.mm_smoke = { 688, 392, 0, 0, true, -1, 0, 0, 0, 0, "chimney_smoke", 0, 0 }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

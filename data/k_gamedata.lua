@@ -777,3 +777,28 @@ credits = {
     "Thank you for playing!",
   },
 }
+
+-- Main menu sky and landscape ----------------------------------------------------------------------
+-- The menu's day: a full day lasts day_length seconds and every visit to the menu starts it at
+-- day_time (hours). The landscape is tinted white by day and night_color {a, r, g, b} by night;
+-- the clouds take the same tint at clouds_alpha. The clouds picture holds two copies of one
+-- cloud_width-wide strip, so it scrolls without a seam; it is drawn cloud_y from the top.
+mainmenu = {
+  day_length = 240,
+  day_time = 16.5,
+  stars_number = 70,
+  night_color = { 255, 96, 104, 160 },
+  clouds_alpha = 220,
+  cloud_width = 800,
+  cloud_y = 24,
+  -- The far and middle hills, from above the sky's lower edge to the bottom of the screen.
+  back_1 = { { image = "mm_back_1", x = 0, y = 200, angle = 0, hscale = 1, vscale = 1 } },
+  clouds = {
+    { image = "mm_clouds", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 },
+    { image = "mm_clouds", x = 800, y = 0, angle = 0, hscale = 1, vscale = 1 },
+  },
+  -- The near hill with the cottage and the trees.
+  back_2 = { { image = "mm_back_2", x = 0, y = 340, angle = 0, hscale = 1, vscale = 1 } },
+  -- Fireflies over the meadow by night.
+  wisps = { { image = "mm_wisps", x = 0, y = 360, angle = 0, hscale = 1, vscale = 1 } },
+}

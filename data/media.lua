@@ -39,6 +39,7 @@
 --   panel     fill, fill2, border, border_width, radius, trim, trim_inset, corners, grain, shadow, margin
 --   button    color, rim, state (idle|hover|press|disabled), glow (0..1), radius, margin
 --   shop      wall_top, wall_bottom, wood, gold, sky_top, sky_bottom, liquids, covers, seed
+--   hills     fill, fill2?, rim?, rim_width, base, amplitude, waves, seed   (a ridge of land)
 -- SHAPES: circle ellipse rect rounded pill heart star sun leaf drop moon diamond hexagon octagon
 --   triangle cut_gem shield lightning plus hourglass snowflake crown arrow flask vial bottle jar
 --   (star and sun take points and inner; rounded takes radius; any takes turn in degrees)
@@ -103,6 +104,121 @@ picture "bg_shop" {
       sky_top = P.sky_top, sky_bottom = P.sky_bottom,
       liquids = { P.red, P.orange, P.yellow, P.green, P.blue, P.purple, P.teal_light },
       covers = { "#7a2430", "#2c4470", "#3e5a2a", "#5a3470", "#8a5a22" }, seed = 1 },
+  },
+}
+
+-- The main menu's countryside, drawn in daylight colours: the game tints the land towards night
+-- and lays the sky's gradient behind it. The far hills reach above the sky's lower edge (y 318
+-- on the screen) everywhere, and hide the sun and the moon below the horizon.
+picture "mm_back_1" {
+  w = 800, h = 400,
+  layers = {
+    { "hills", fill = "#8a9cc0", fill2 = "#6f83aa", rim = "#c8d4ec60", base = 0.19, amplitude = 0.07,
+      waves = 1.4, seed = 3 },
+    { "hills", fill = "#6e9a62", fill2 = "#4f7a4a", rim = "#b4d89a50", base = 0.33, amplitude = 0.08,
+      waves = 2.3, seed = 5 },
+    { "hills", fill = "#86b45e", fill2 = "#5f8e44", base = 0.5, amplitude = 0.05, waves = 1.1, seed = 9 },
+  },
+}
+
+-- A strip of fair-weather clouds that wraps: no cloud touches the strip's ends.
+do
+  local layers = {}
+  local function puff(x, y, w, h)
+    layers[#layers + 1] = { "shape", shape = "ellipse", fill = "#ffffffe6", fill2 = "#dfe6f2e6",
+                            x = x, y = y, w = w, h = h }
+  end
+  for _, c in ipairs({ { 40, 40, 1 }, { 330, 20, 0.8 }, { 560, 34, 1.15 } }) do
+    local x, y, k = c[1], c[2], c[3]
+    puff(x, y + 22 * k, 150 * k, 40 * k)
+    puff(x + 28 * k, y + 4 * k, 64 * k, 48 * k)
+    puff(x + 70 * k, y, 58 * k, 56 * k)
+  end
+  picture "mm_clouds" { w = 800, h = 120, layers = layers }
+end
+
+-- The near hill with a cottage on the right (its window pane at 640..662, 130..152 of the picture,
+-- its chimney top at 688, 50) and a few trees on the left, away from the menu's buttons.
+do
+  local layers = {
+    { "hills", fill = "#5d8c44", fill2 = "#3f6a30", rim = "#c4e48a70", base = 0.42, amplitude = 0.12,
+      waves = 0.8, seed = 11 },
+    -- The cottage: chimney, walls, roof, door and the dark pane the lit window covers at night.
+    { "shape", shape = "rect", fill = "#8a7a70", outline = "#4a3e38", x = 680, y = 50, w = 16, h = 40 },
+    { "shape", shape = "rect", fill = "#e4d4b0", fill2 = "#c4ae88", outline = "#6a5238", x = 612, y = 108, w = 98, h = 74 },
+    { "shape", shape = "triangle", fill = "#a24a32", fill2 = "#7a3222", outline = "#4a1e16", x = 598, y = 58, w = 126, h = 60 },
+    { "shape", shape = "rect", fill = P.wood, outline = P.wood_dark, x = 672, y = 140, w = 22, h = 42 },
+    { "shape", shape = "rect", fill = "#3a3448", outline = "#5a4630", outline_width = 2, x = 640, y = 130, w = 22, h = 22 },
+  }
+  -- Pines and a round tree.
+  for _, t in ipairs({ { 36, 92, 1 }, { 84, 70, 1.25 }, { 138, 100, 0.9 } }) do
+    local x, y, k = t[1], t[2], t[3]
+    layers[#layers + 1] = { "shape", shape = "rect", fill = P.wood_dark, x = x + 18 * k, y = y + 70 * k, w = 8 * k, h = 22 * k }
+    layers[#layers + 1] = { "shape", shape = "triangle", fill = "#3e7a44", fill2 = "#24502c", outline = "#1c3e22",
+                            x = x, y = y, w = 44 * k, h = 80 * k }
+  end
+  layers[#layers + 1] = { "shape", shape = "rect", fill = P.wood_dark, x = 226, y = 150, w = 10, h = 34 }
+  layers[#layers + 1] = { "shape", shape = "ellipse", fill = "#5e9a46", fill2 = "#36682c", outline = "#2a5222",
+                          x = 196, y = 96, w = 70, h = 64 }
+  -- The meadow in front, over the feet of the cottage and the trees.
+  layers[#layers + 1] = { "hills", fill = "#6a9c48", fill2 = "#4a7a34", base = 0.8, amplitude = 0.04, waves = 1.6, seed = 13 }
+  picture "mm_back_2" { w = 800, h = 260, layers = layers }
+end
+
+picture "mm_sun" {
+  w = 96, h = 96,
+  layers = {
+    { "glow", color = "#fff0b0", size = 1 },
+    { "shape", shape = "circle", fill = "#fffbe6", fill2 = "#ffd872", inset = 0.25 },
+  },
+}
+
+picture "mm_moon" {
+  w = 64, h = 64,
+  layers = {
+    { "shape", shape = "circle", fill = "#fbf8ea", fill2 = "#c8ccdc", inset = 0.12 },
+    { "shape", shape = "circle", fill = "#b4b8cc80", x = 22, y = 18, w = 10, h = 10 },
+    { "shape", shape = "circle", fill = "#b4b8cc70", x = 36, y = 32, w = 12, h = 12 },
+    { "shape", shape = "circle", fill = "#b4b8cc60", x = 20, y = 38, w = 7, h = 7 },
+  },
+}
+
+-- White: the game colours the glow per frame (gold by day round the sun, pale round the moon).
+picture "mm_glow" {
+  w = 128, h = 128,
+  layers = {
+    { "radial", stops = { { 0, "#ffffffff" }, { 0.3, "#ffffff90" }, { 0.65, "#ffffff28" }, { 1, "#ffffff00" } }, r = 0.5 },
+  },
+}
+
+picture "mm_star" {
+  w = 24, h = 24,
+  layers = {
+    { "glow", color = "#fff8e0", size = 0.7 },
+    { "shape", shape = "star", points = 4, inner = 0.22, fill = "#ffffff", inset = 0.08 },
+  },
+}
+
+picture "mm_moonlight" {
+  w = 800, h = 300,
+  layers = {
+    { "gradient", stops = { { 0, "#8ea8ff00" }, { 0.12, "#8ea8ff48" }, { 0.5, "#8ea8ff20" }, { 1, "#8ea8ff00" } } },
+  },
+}
+
+-- Lamplight through the cottage's pane, with a warm halo round it.
+picture "mm_window" {
+  w = 48, h = 48,
+  layers = {
+    { "glow", color = "#ffc86090", size = 1 },
+    { "gradient", from = "#ffe6a0", to = "#ffb850", x = 13, y = 13, w = 22, h = 22 },
+  },
+}
+
+picture "mm_wisps" {
+  w = 800, h = 220,
+  layers = {
+    { "stars", count = 26, seed = 21, color = "#d8ff9a", size = 2 },
   },
 }
 

@@ -23,7 +23,7 @@ const std::map<std::string, Recipe>& Recipes() {
         {"sparkle", RecipeSparkle},   {"orb", RecipeOrb},           {"portrait", RecipePortrait},
         {"cursor", RecipeCursor},     {"wand", RecipeWand},         {"book", RecipeBook},
         {"panel", RecipePanel},       {"button", RecipeButton},     {"shop", RecipeShop},
-        {"text", RecipeText},
+        {"text", RecipeText},         {"hills", RecipeHills},
     };
     return recipes;
 }

@@ -51,6 +51,7 @@ void RecipeButton(cairo_t* cr, const Box& box, const Value& layer);
 
 // Scenery.
 void RecipeShop(cairo_t* cr, const Box& box, const Value& layer);
+void RecipeHills(cairo_t* cr, const Box& box, const Value& layer);
 
 // Shared drawing used by several recipes (the shop's shelves reuse the objects).
 struct PotionLook {
