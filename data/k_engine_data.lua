@@ -1119,6 +1119,46 @@ do
   gui_ld.BUTTONS.win_credits_button_ok = { "button_small", 210, 256, 0, "OK", "font_main", "font_main", "font_main",
                                            true, sound_on_click = "click" }
 end
+-- Options (WinOptions) ---------------------------------------------------------------------
+-- "WINDOW_OPTIONS" (420x300): six rows, each a caption on the left and its control on the right
+-- (placed by their top-left corners from the window's), and the done button under them. The
+-- window code gives every control the cover sound menu_move_normal and the click sound menu_in.
+do
+  local INK = { 255, 92, 58, 30 }
+  local CAPTION_X, CONTROL_X, FIRST_Y, ROW_DY = 44, 206, 38, 32
+  local function row(n) return FIRST_Y + (n - 1) * ROW_DY end
+  local function caption(name, n, words)
+    gui.TEXTS[name] = { CAPTION_X, row(n) + 4, "font_main", words, 1, 1 }
+    gui.TEXTS[name .. "_color"] = INK
+  end
+  -- The knob sits 4 pixels above the 16-pixel track, so the track is lowered to the row's middle.
+  local function slider(name, n)
+    gui_ld.SLIDERS[name] = { "slider", CONTROL_X + 16, row(n) + 8, 1, 0, 101, 50, true }
+  end
+  -- gui_ld.LISTS[name] = { shared look, x, y, anchor, font, item count, selected, visible, items }
+  local function list(name, n, first, second)
+    gui_ld.LISTS[name] = { "list", CONTROL_X, row(n), 1, "font_small", 2, 0, true, first, second }
+  end
+  gui_ld.SLIDERS = gui_ld.SLIDERS or {}
+  gui_ld.LISTS = gui_ld.LISTS or {}
+  caption("win_options_text_music", 1, "Music")
+  slider("win_options_slider_music_1", 1)
+  caption("win_options_text_sound", 2, "Sound")
+  slider("win_options_slider_sound_1", 2)
+  caption("win_options_text_fullscreen", 3, "Display")
+  list("win_options_list_fullscreen_1", 3, "Full screen", "Window")
+  caption("win_options_text_quality", 4, "Colours")
+  list("win_options_list_quality_1", 4, "32 bits", "16 bits")
+  caption("win_options_text_cursors", 5, "Game cursors")
+  list("win_options_list_cursors_1", 5, "On", "Off")
+  caption("win_options_text_showtips", 6, "Tips")
+  list("win_options_list_showtips_1", 6, "On", "Off")
+  gui_ld.BUTTONS.win_options_button_done = { "button_small", 210, 248, 0, "Done", "font_main", "font_main",
+                                             "font_main", true }
+  -- The menus' moves and clicks: a softer click while the pointer moves over a control.
+  sounds.SOUNDS.menu_move_normal = { "media/sounds/click.wav", 0, false, 25 }
+  sounds.SOUNDS.menu_in = { "media/sounds/click.wav", 0, false, 70 }
+end
 -- The visitors' particle systems: glitter as a customer comes into the sphere and as a served
 -- one leaves it, sparks as one gives up, a twinkle where a device's collected piece lands, and
 -- the burst as a made device reaches the middle of the screen (then the trail of its last leg).

@@ -15,8 +15,10 @@
 #include "platform/os_services.h"
 #include "play/t_game.h"
 #include "shell/game_entry.h"
+#include "shell/highscores.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
+#include "shell/options.h"
 #include "shell/profile_list.h"
 
 namespace {
@@ -86,6 +88,17 @@ void StartProfiles() {
     };
 }
 
+// The options and the high-score tables: read at start-up, written on exit.
+void BindSettingsFiles() {
+    g_gameSteps.loadHighScores = [] { HS_Load(g_gameLua.GetState()); };
+    g_gameSteps.loadOptions = [] {
+        Options_Load();
+        Options_Apply();
+    };
+    g_gameSteps.saveOptions = Options_Save;
+    g_gameSteps.saveHighScores = HS_Save;
+}
+
 // SIGTERM (a logout, a service stop) and SIGINT (Ctrl+C) end the game at the next frame. Hooked
 // before the engine opens: the platform then leaves them to us instead of turning them into a
 // close request, which would only show the exit question.
@@ -107,6 +120,7 @@ int main() {
     RegisterScreens();
     BindSaveKeys();
     StartProfiles();
+    BindSettingsFiles();
     HookQuitSignals();
     return Game_Run();
 }

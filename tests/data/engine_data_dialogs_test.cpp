@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/win_message.h"
+#include "dialogs/win_options.h"
 #include "dialogs/win_question.h"
 #include "engine/config.h"
 #include "engine/font.h"
@@ -113,6 +114,31 @@ TEST_F(ShippedDialogs, EveryNamedTextExistsAndFitsItsWindow) {
         EXPECT_FALSE(message.GetText()->GetText().empty()) << name;
         EXPECT_EQ(message.GetText()->GetText(), Wording(name)) << name;
         ExpectDrawnInside(message, name);
+    }
+    for (const auto& line : g_errors) ADD_FAILURE() << line;
+}
+
+// The options window's controls all exist: the sliders cover every volume, each list has its two
+// items, and the window with its captions is drawn inside its frame.
+TEST_F(ShippedDialogs, OptionsWindowHasEveryControlAndFitsItsFrame) {
+    WinOptions options;
+    options.OnShow();
+    for (TGuiSlider* slider : {&options.GetMusicSlider(), &options.GetSoundSlider()}) {
+        for (int volume : {0, 70, 100}) {
+            slider->GetSlider().SetValue(volume);
+            EXPECT_EQ(slider->GetSlider().GetValue(), volume);
+        }
+    }
+    for (TGuiList* list : {&options.GetFullScreenList(), &options.GetQualityList(), &options.GetCursorsList(),
+                           &options.GetTipsList()}) {
+        list->GetList().SetIndex(1);
+        EXPECT_EQ(list->GetList().GetIndex(), 1);
+    }
+    ExpectDrawnInside(options, "WINDOW_OPTIONS");
+    for (const char* sound : {"menu_move_normal", "menu_in"}) {
+        std::string file;
+        INI_GetStr(file, "sounds", "SOUNDS", sound, 0);
+        EXPECT_FALSE(file.empty()) << sound;
     }
     for (const auto& line : g_errors) ADD_FAILURE() << line;
 }
