@@ -607,9 +607,12 @@ local function lightning_frames(n)
   for i = 0, n - 1 do
     local t = i / n
     frames[#frames + 1] = {
-      { "glow", color = "#9ad0ff80", size = 0.5, alpha = 1 - 0.7 * t },
+      { "shape", shape = "pill", fill = "#9ad0ff", fill2 = "#5a8aff", alpha = 0.5 * (1 - 0.7 * t),
+        x = 0, y = 8 + 3 * t, w = 128, h = 16 - 6 * t },
+      { "shape", shape = "pill", fill = "#ffffff", fill2 = "#cfe8ff", alpha = 1 - 0.7 * t,
+        x = 2, y = 14 + t, w = 124, h = 4 - 2 * t },
       { "shape", shape = "lightning", turn = 90, fill = "#ffffff", fill2 = "#9ad8ff", outline = "#5a8aff",
-        outline_width = 1, alpha = 1 - 0.7 * t, x = 0, y = 4 + 4 * t, w = 128, h = 24 - 8 * t },
+        outline_width = 1, alpha = 1 - 0.7 * t, x = 48 + 8 * i, y = 4, w = 24, h = 24 },
     }
   end
   return frames
