@@ -1168,6 +1168,70 @@ ps.ORIGINAL_PS.visitor_leave = { 720, 125, 700, 0, true, -1, 0, 0, 0, 0, "explos
 ps.ORIGINAL_PS.device_element_add = { 0, 0, 500, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0 }
 ps.ORIGINAL_PS.device_fly_done = { 0, 0, 900, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0, "glitter", 0, 0 }
 
+-- Bonus customers: the beam a customer aims from the sphere (drawn from its left end, stretched
+-- to its target and turned toward it), the flare of each power's cast over the sphere, and the
+-- merchant's coin that flies to the device on the shelf.
+do
+  TEXTURES.visitor_lightning = "media/visitor_lightning.png"     -- 6 frames of 128x32
+  TEXTURES.bonus_customer_cast = "media/bonus_customer_cast.png" -- 96x96 flare
+  TEXTURES.bc_price_enlarger_cast = "media/bc_price_enlarger_cast.png" -- 40x40 coin
+  local CENTRE, ADD = -1001, 1
+  SPRITES.visitor_lighning = { "visitor_lightning", 0, 0, 128, 32, 6, "visitor_lightning_flicker", ADD, 0, 0, "", 0, 16 }
+  SPRITES.bonus_customer_cast_effect = { "bonus_customer_cast", 0, 0, 96, 96, 1, "", ADD, 0, 0, "", CENTRE, CENTRE }
+  SPRITES.bc_price_enlarger_cast_effect = { "bc_price_enlarger_cast", 0, 0, 40, 40, 1, "", 0, 0, 0, "", CENTRE, CENTRE }
+
+  -- The beam flickers through its six frames once and is gone (about a third of a second).
+  FX.visitor_lightning_flicker = { counter = { 0, 0, 0, 5, 0, 5, 1, 1, false, 60 } }
+  -- Each power's flare swells over the sphere and fades, tinted in the colour of its power.
+  local CASTS = {
+    price_enlarger_cast = { 255, 230, 160 }, cb_updater_cast = { 150, 215, 255 },
+    long_waiter_cast = { 200, 240, 140 }, bonus_gifter_cast = { 255, 170, 215 },
+    potion_gifter_cast = { 140, 235, 225 }, emerald_gifter_cast = { 140, 230, 130 },
+    obstacle_destroyer_cast = { 255, 170, 100 },
+  }
+  for name, rgb in pairs(CASTS) do
+    FX[name] = {
+      stopflags = 1, lifetime = 700, pos = { 720, 125, 0, 0 },
+      hscale = { type = 1, param = 0, data = { 0, 0.5, 0.5, 700, 1.6, 1.6 } },
+      color_a = { type = 1, param = 0, data = { 0, 255, 255, 450, 200, 200, 700, 0, 0 } },
+      color_r = { type = 1, param = 0, data = { 0, rgb[1], rgb[1] } },
+      color_g = { type = 1, param = 0, data = { 0, rgb[2], rgb[2] } },
+      color_b = { type = 1, param = 0, data = { 0, rgb[3], rgb[3] } },
+    }
+  end
+  -- The merchant's coin: from the sphere down to the device on the shelf, then a little hop
+  -- over the price as it rises.
+  FX.bonusvisitor_cast_train = {
+    stopflags = 2, pos = { 720, 125, 705, 515 },
+    motion = { type = 1 },
+    velocity = { type = 1, param = 0, data = { 0, 250, 250, 600, 700, 700 } },
+    hscale = { type = 1, param = 1, data = { 0, 0.6, 0.6, 100, 1, 1 } },
+  }
+  FX.bc_price_enlarger_cast_2 = {
+    stopflags = 1, lifetime = 600, pos = { 705, 566, 0, 0 },
+    hscale = { type = 1, param = 0, data = { 0, 1, 1, 300, 1.5, 1.5, 600, 0.8, 0.8 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 400, 255, 255, 600, 0, 0 } },
+  }
+  -- A gifted potion: from the sphere (p1, p2) over to its button (p3, p4).
+  FX.potion_fly_2 = {
+    stopflags = 2,
+    motion = { type = 3, data = { start_path = { -120, -120 } } },
+    velocity = { type = 1, param = 0, data = { 0, 300, 300, 700, 900, 900 } },
+    hscale = { type = 1, param = 1, data = { 0, 0.6, 0.6, 60, 1.2, 1.2, 100, 1, 1 } },
+  }
+
+  -- Particles: the flash where a beam strikes, the coin's glittering train, the burst at the
+  -- shelf as the price rises, and the sparkle over the patience gauge as time is added.
+  ps.SOURCE_PS.glitter_gold = { "particles/glitter.psi", "particle_7", 60, 1 }
+  ps.ORIGINAL_PS.a1_molniya_flash = { 0, 0, 450, 0, true, -1, 0, 0, 0, 0, "explosion_sparks", 0, 0, "win_sparkle", 0, 0 }
+  ps.ORIGINAL_PS.bonusvisitor_cast_train = { 720, 125, 0, 0, true, 1, 4, 4, 2, 0, "glitter_gold", 0, 0 }
+  ps.ORIGINAL_PS.bonusvisitor_cast = { 705, 540, 700, 0, true, -1, 0, 0, 0, 0, "win_sparkle", 0, 0, "glitter_gold", 0, 0 }
+  ps.ORIGINAL_PS.bonusvisitor_add_manometr = { 696, 251, 900, 0, true, -1, 0, 0, 0, 0, "glitter", 0, 0, "win_sparkle", 0, 0 }
+
+  sounds.SOUNDS.bonusvisitor_cast = { "media/sounds/bonusvisitor_cast.wav", 0, false, 75 }
+  sounds.SOUNDS.bonusvisitor_lightning = { "media/sounds/bonusvisitor_lightning.wav", 0, false, 70 }
+end
+
 -- The visitors' texts, gui.TEXTS[name] = { x, y, font, text, align (1 top-left, 2 centre), visible },
 -- their colours under name_color: the price and the name under the device on the shelf, the
 -- price flying to the score (moved by its effect), and the word that a failed visitor leaves.

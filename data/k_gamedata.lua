@@ -112,6 +112,28 @@ for n = 0, 20 do
   BonusCustomers.number[n] = n < 4 and 0 or n < 7 and 1 or n < 10 and 2 or 3
 end
 
+-- The powers of the bonus customers (times in ms). Those that aim a beam at their target shoot
+-- it lightning_delay before they act, so the player sees what is coming.
+BonusCustomers.lightning_delay = 700
+-- The merchant: a while after coming, the device on the shelf sells for half as much again.
+BonusCustomers.PriceEnlarger = { time_to_make_action = 2500, price_koef = 1.5 }
+-- The enchanter: a held spell that waits this long is lifted to its top level.
+BonusCustomers.CBUpdater = { time_to_make_action = 4000 }
+-- The patient one: every 6 to 10 s the patience gauge gains 5 s, shortly after its sparkle.
+BonusCustomers.LongWaiter = { min_time_to_action = 6000, max_time_to_action = 10000, time_to_add = 5000,
+                              m_pause_between_ps_and_action = 600 }
+-- The bonus giver: every 5 to 9 s a bonus {kind, parameter} of the field's bonus kinds on a free
+-- element (1 colour destroyer, 2 bomb of that radius, 4 multiplier of that factor). The last
+-- entry is never drawn (the draw runs from 1 to n - 1), so it only closes the list.
+BonusCustomers.BonusGifter = { min_time_to_action = 5000, max_time_to_action = 9000,
+                               bonuses = { { 2, 1 }, { 4, 2 }, { 1, 0 }, { 5, 0 } } }
+-- The herbalist: potions 1, 2 and 3 by the visitor's mood when served, delighted first.
+BonusCustomers.PotionGifter = { potions = { { 1, 1, 1 }, { 1, 1, 0 }, { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 0 } } }
+-- The gem trader: gems by the visitor's mood when served, delighted first.
+BonusCustomers.EmeraldGifter = { emeralds = { 15, 10, 6, 3, 1 } }
+-- The stonemason: every 6 to 10 s up to N boxes and stones are struck.
+BonusCustomers.ObstacleDestroyer = { N = 3, min_time_to_action = 6000, max_time_to_action = 10000 }
+
 -- The thought cloud by mood, {a, r, g, b}: a fresh green for a delighted visitor through to red.
 customer = {
   cloud_colors = {
@@ -356,6 +378,8 @@ game.potion_1_dxy = { 40, 575 }
 game.potion_2_dxy = { 100, 575 }
 game.potion_3_dxy = { 160, 575 }
 game.coin_interface_coords = { 470, 30 }
+-- The spell panel's icon on the potion bar, where the enchanter's beam strikes.
+game.collected_bonus_coords = { 278, 575 }
 
 -- After a collection the field waits this long (ms) before it falls, so that a quick second click
 -- makes a combo; the wait runs at this rate while the cursor rests on another collectable group.

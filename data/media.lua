@@ -716,6 +716,46 @@ picture "bonus_customers" {
   },
 }
 
+-- A bonus customer's beam: a forked bolt of pale blue light, bright at its core, that runs from
+-- its left end to its right; six frames of its flicker, the last fading out.
+local function lightning_frames(n)
+  local frames = {}
+  for i = 0, n - 1 do
+    local t = i / n
+    frames[#frames + 1] = {
+      { "shape", shape = "pill", fill = "#9ad0ff", fill2 = "#5a8aff", alpha = 0.5 * (1 - 0.7 * t),
+        x = 0, y = 8 + 3 * t, w = 128, h = 16 - 6 * t },
+      { "shape", shape = "pill", fill = "#ffffff", fill2 = "#cfe8ff", alpha = 1 - 0.7 * t,
+        x = 2, y = 14 + t, w = 124, h = 4 - 2 * t },
+      { "shape", shape = "lightning", turn = 90, fill = "#ffffff", fill2 = "#9ad8ff", outline = "#5a8aff",
+        outline_width = 1, alpha = 1 - 0.7 * t, x = 48 + 8 * i, y = 4, w = 24, h = 24 },
+    }
+  end
+  return frames
+end
+picture "visitor_lightning" { w = 128, h = 32, frames = lightning_frames(6) }
+
+-- The flare of a bonus customer's power: a soft white burst with rays, tinted by its effect.
+picture "bonus_customer_cast" {
+  w = 96, h = 96,
+  layers = {
+    { "glow", color = "#ffffffd0", size = 1.0 },
+    { "rays", color = "#ffffff70", count = 10, spread = 360, angle = 18, length = 0.48, cx = 0.5, cy = 0.5 },
+    { "sparkle", color = "#ffffff", phase = 0.3, size = 0.4, x = 28, y = 28, w = 40, h = 40 },
+  },
+}
+
+-- The merchant's coin that flies to the device: a gold coin with a star.
+picture "bc_price_enlarger_cast" {
+  w = 40, h = 40,
+  layers = {
+    { "glow", color = "#ffe6a090", size = 1.0 },
+    { "shape", shape = "circle", fill = P.gold_light, fill2 = P.gold_dark, outline = P.wood_dark, outline_width = 1.5,
+      glint = true, inset = 0.18 },
+    { "shape", shape = "star", points = 5, inner = 0.45, fill = P.gold, outline = P.gold_dark, outline_width = 1, inset = 0.34 },
+  },
+}
+
 -- The magic sphere behind the customer: deep blue glass with a glint, and its brass support
 -- drawn in front of the picture's lower edge.
 picture "magic_sphere" {
@@ -1002,6 +1042,24 @@ sound "visitor_leave" {
   voices = {
     { "triangle", freq = "E4", to = "A3", dur = 0.35, attack = 0.02, release = 0.25, vol = 0.45, vibrato = 0.3, vibrato_rate = 5 },
     { "noise", dur = 0.3, attack = 0.1, release = 0.2, vol = 0.15, filter = "lowpass", cutoff = 900 },
+  },
+}
+
+-- A bonus customer casts its power: a shimmering chord that rises.
+sound "bonusvisitor_cast" {
+  voices = {
+    { "sine", freq = "G5", to = "D6", dur = 0.3, attack = 0.04, release = 0.35, vol = 0.3, vibrato = 0.2, vibrato_rate = 7 },
+    { "triangle", freq = "B5", start = 0.08, dur = 0.2, release = 0.4, vol = 0.25 },
+    { "sine", freq = "D7", start = 0.2, dur = 0.05, release = 0.5, vol = 0.15 },
+  },
+  reverb = { size = 0.6, mix = 0.35 },
+}
+
+-- A beam leaves the sphere: a short bright crackle, softened.
+sound "bonusvisitor_lightning" {
+  voices = {
+    { "noise", dur = 0.18, attack = 0.005, release = 0.15, vol = 0.25, filter = "highpass", cutoff = 2500 },
+    { "sine", freq = 1400, to = 500, dur = 0.15, release = 0.1, vol = 0.2 },
   },
 }
 

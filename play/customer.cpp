@@ -38,6 +38,7 @@ struct Customers {
     int counterX = 0;
     int counterY = 0;
     std::unique_ptr<TCustomerPower> power;
+    bool bonus = false;  // the customer at the counter is a bonus customer, with a power or not
     std::unique_ptr<TSprite> picture;
     std::unique_ptr<TSprite> sphere;
     std::unique_ptr<TSprite> support;
@@ -79,11 +80,12 @@ bool MayCome(std::int32_t id, int level) {
 
 void MakePower(std::int32_t id) {
     g_customers.power.reset();
-    if (id >= kBonusCustomerBase && g_customers.maker) g_customers.power = g_customers.maker(id - kBonusCustomerBase);
+    g_customers.bonus = id >= kBonusCustomerBase;
+    if (g_customers.bonus && g_customers.maker) g_customers.power = g_customers.maker(id - kBonusCustomerBase);
 }
 
 void DrawSign() {
-    if (!g_customers.power || !g_customers.sign) return;
+    if (!g_customers.bonus || !g_customers.sign) return;
     const CFX& fx = g_customers.signFx;
     g_customers.sign->SetColor(fx.GetColorA(), fx.GetColorR(), fx.GetColorG(), fx.GetColorB());
     g_customers.sign->Draw(fx.GetX(), fx.GetY(), fx.GetAngle(), fx.GetHScale(), fx.GetVScale());

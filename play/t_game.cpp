@@ -115,6 +115,8 @@ T_Game::T_Game() {
     exitAsked_ = false;
     LevelHost_Set(this);
     VisitorHost_Set(this);
+    BonusCustomerHost_Set(this);
+    Customer_SetBonusCustomerMaker([](int kind) -> std::unique_ptr<TCustomerPower> { return CreateBonusCustomer(kind); });
     // The entries reach the screen through Instance: the fibers outlive no T_Game, and a script
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
@@ -168,6 +170,10 @@ T_Game::~T_Game() {
     Customer_Release();
     Jewel_Release();
     if (&VisitorHost() == this) VisitorHost_Set(nullptr);
+    if (&BonusCustomerHost() == this) {
+        BonusCustomerHost_Set(nullptr);
+        Customer_SetBonusCustomerMaker(nullptr);
+    }
 
     // A script suspended in the middle of a pass is unwound here: what it holds is destroyed.
     // Its locals must not reach for Instance() while they go, there is none any more.

@@ -20,6 +20,7 @@
 #include "dialogs/win_tips.h"
 #include "engine/fx.h"
 #include "engine/ps_group.h"
+#include "play/bonus_customer.h"
 #include "play/field_event.h"
 #include "play/game_field.h"
 #include "play/level_host.h"
@@ -127,9 +128,9 @@ enum class SaveLoad {
 std::string BuildVisitorText(const std::string& visitor, int number, const std::string& separator, int total);
 
 // Level play is also the host of the field's elements and bonuses and of the visitor modules
-// (tasks, timer, customer, device offer): it keeps their counters and takes their scores and
-// effects.
-class T_Game : public T_Modul, public TLevelHost, public TVisitorHost {
+// (tasks, timer, customer, device offer, bonus customers): it keeps their counters and takes
+// their scores and effects.
+class T_Game : public T_Modul, public TLevelHost, public TVisitorHost, public TBonusCustomerHost {
 public:
     // The screen factory of screen 2: builds the screen and starts its level. The parameter is
     // not used.
@@ -203,7 +204,7 @@ public:
     // A gem flies from the point to the gem counter and is added when it arrives.
     void CoinFly(float x, float y, int n) override;
     // A potion gift reached the player: kinds 3, 4 and 5 are potions 1, 2 and 3.
-    void AddGiftedPotions(int kind, int n);
+    void AddGiftedPotions(int kind, int n) override;
     // The mana multiplier of the current click: the larger of itself and the factor.
     void RaiseMultiplier(int factor) override;
     // Turns the collected list into flights, bursts, points, time and mana.
@@ -239,6 +240,12 @@ public:
     void AddFxTextAction(std::unique_ptr<TFxEffect> effect, const std::string& textName) override;
     std::unique_ptr<TVisitorText> CreateText(const std::string& name) override;
     std::unique_ptr<TVisitorParticles> CreateParticles(const std::string& name, int x, int y) override;
+
+    // --- TBonusCustomerHost (AddParticles, CoinFly and AddGiftedPotions above) ---
+    bool OfferTip(int tip) override;
+    void AddParticlesWithFx(const std::string& name, const std::string& effect, int x, int y, int p3,
+                            int p4) override;
+    void AddSequence(const TActionList& actions) override { actionQueue_.AddSequence(actions); }
 
     // --- The level's counters that other parts of level play change. ---
     // Field bonuses fired since the last successful click.

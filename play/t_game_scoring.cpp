@@ -34,6 +34,16 @@ void T_Game::AddFxSpriteAction(std::unique_ptr<TFxEffect> effect, std::unique_pt
 
 void T_Game::AddParticles(const std::string& name, int x, int y) { psGroup_.Add(name.c_str(), x, y, true); }
 
+void T_Game::AddParticlesWithFx(const std::string& name, const std::string& effect, int x, int y, int p3, int p4) {
+    psGroup_.AddWithFX(name.c_str(), effect.c_str(), x, y, p3, p4, true);
+}
+
+bool T_Game::OfferTip(int tip) {
+    if (!IsTipDue(tip)) return false;
+    ShowTip(tip, kTipOwnPoint, kTipOwnPoint);
+    return true;
+}
+
 // --- The visitors' host ---
 
 float T_Game::GetAverageSatisfaction() const {

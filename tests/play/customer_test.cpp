@@ -287,3 +287,29 @@ TEST_F(CustomerTest, ACorruptSaveIsRejectedWhole) {
 }
 
 }  // namespace
+
+TEST_F(CustomerTest, EveryBonusCustomerShowsItsSignPowerOrNot) {
+    struct Case {
+        const char* name;
+        bool withMaker;
+        std::vector<std::int32_t> bonus;
+        std::size_t quads;  // the sign, then sphere, picture, cloud, support
+    };
+    const Case cases[] = {
+        {"ordinary", true, {}, 4},
+        {"bonus with a power", true, {103}, 5},
+        {"bonus without a power", false, {103}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.withMaker) Customer_SetBonusCustomerMaker(nullptr);
+        RunLua("BonusCustomers.number[1] = " + std::to_string(c.bonus.size()));
+        Profile().new_bonus_visitors = c.bonus;
+        Customer_SetupSequence(1);
+        Customer_Next();
+        RenderUntil(CustomerState::Waiting);
+        hge.quads.clear();
+        Customer_Render();
+        EXPECT_EQ(hge.quads.size(), c.quads);
+    }
+}
