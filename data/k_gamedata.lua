@@ -777,3 +777,6 @@ credits = {
     "Thank you for playing!",
   },
 }
+
+-- The profiles window: the rows of names, dh pixels apart.
+win_profiles = { dh = 30 }
