@@ -1815,10 +1815,10 @@ do
   SPRITES.avatar_np_ramka = { "", 128, 128, 70, 214, 170, 70, 70, 214, 170, 70, 70, 214, 170, 70, 70, 214, 170, 70 }
   SPRITES.avatar_np_highlight = { "", 128, 128, 40, 255, 240, 200, 40, 255, 240, 200, 40, 255, 240, 200,
                                   40, 255, 240, 200 }
-  edit("win_input_edit_input", 110, 198)
+  edit("win_input_edit_input", 110, 194)
   edit("win_rename_edit_input", 110, 124)
-  button("win_input_button_ok", 140, 258, "OK")
-  button("win_input_button_cancel", 280, 258, "Cancel")
+  button("win_input_button_ok", 140, 252, "OK")
+  button("win_input_button_cancel", 280, 252, "Cancel")
   button("win_rename_button_ok", 140, 232, "OK")
   button("win_rename_button_cancel", 280, 232, "Cancel")
 
