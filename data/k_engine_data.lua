@@ -1913,6 +1913,57 @@ do
   -- Smoke from the cottage's chimney (its top at 688, 392), from 9:00 to 18:00 of the menu's day.
   ps.SOURCE_PS.chimney_smoke = { "particles/chimney_smoke.psi", "particle_0", 60, 0 }
   ps.ORIGINAL_PS.mm_smoke = { 688, 392, 0, 0, true, -1, 0, 0, 0, 0, "chimney_smoke", 0, 0 }
+
+-- The players' windows. "WINDOW_PROFILES" (540x420): the names one row each from the first
+-- row's text (centred on it) down by win_profiles.dh of the game data, the selected one over a gold
+-- band; new, rename and delete above OK and cancel. "WINDOW_INPUT_STRING" (420x300), shared by the
+-- new-profile and the rename window: the caption, the two avatars to choose from (new profile
+-- only), the name's edit box, OK and cancel. "WINDOW_CONTINUE" (540x420): the question and its two
+-- answers. Everything placed from the window's top-left corner.
+do
+  local INK = { 255, 92, 58, 30 }
+  local function text(name, x, y, font, words)
+    gui.TEXTS[name] = { x, y, font, words, 2, 1 }
+    gui.TEXTS[name .. "_color"] = INK
+  end
+  local function button(name, x, y, caption)
+    gui_ld.BUTTONS[name] = { "button_small", x, y, 0, caption, "font_main", "font_main", "font_main", true }
+  end
+  local function edit(name, x, y)
+    gui_ld.EDITS = gui_ld.EDITS or {}
+    gui_ld.EDITS[name] = { "edit_field", x, y, 1, "", "font_main", "font_main", "font_main", 184, 0, true }
+  end
+
+  texts.WINDOW_PROFILES = { new_profile_name = "New player" }
+
+  text("win_profiles_text_player_name", 270, 64, "font_main", "")
+  SPRITES.win_profiles_highlight = { "", 360, 28, 110, 214, 170, 70, 110, 214, 170, 70, 110, 214, 170, 70,
+                                     110, 214, 170, 70 }
+  button("win_profiles_button_new", 130, 316, "New")
+  button("win_profiles_button_rename", 270, 316, "Rename")
+  button("win_profiles_button_delete", 410, 316, "Delete")
+  button("win_profiles_button_ok", 190, 366, "OK")
+  button("win_profiles_button_cancel", 350, 366, "Cancel")
+
+  text("win_input_text", 210, 44, "font_main", "Who is minding the shop?")
+  text("win_rename_text", 210, 90, "font_main", "The player's new name:")
+  -- The avatars by their top-left corners: the click and the frames go by that rectangle.
+  SPRITES.avatar_np_male = { "ls_avatars", 0, 0, 128, 128, 1, "", 0, 62, 62, "", -1000, -1000 }
+  SPRITES.avatar_np_female = { "ls_avatars_f", 0, 0, 128, 128, 1, "", 0, 230, 62, "", -1000, -1000 }
+  -- Drawn over the avatar: the chosen one's gold wash, a paler one under the pointer.
+  SPRITES.avatar_np_ramka = { "", 128, 128, 70, 214, 170, 70, 70, 214, 170, 70, 70, 214, 170, 70, 70, 214, 170, 70 }
+  SPRITES.avatar_np_highlight = { "", 128, 128, 40, 255, 240, 200, 40, 255, 240, 200, 40, 255, 240, 200,
+                                  40, 255, 240, 200 }
+  edit("win_input_edit_input", 110, 194)
+  edit("win_rename_edit_input", 110, 124)
+  button("win_input_button_ok", 140, 252, "OK")
+  button("win_input_button_cancel", 280, 252, "Cancel")
+  button("win_rename_button_ok", 140, 232, "OK")
+  button("win_rename_button_cancel", 280, 232, "Cancel")
+
+  text("win_continue_text", 270, 150, "font_main", "A game is waiting for you.\nContinue it, or start anew?")
+  button("win_continue_new", 170, 320, "New game")
+  button("win_continue_continue", 370, 320, "Continue")
 end
 
 FONTS = {}

@@ -826,3 +826,6 @@ mainmenu = {
   -- Fireflies over the meadow by night.
   wisps = { { image = "mm_wisps", x = 0, y = 360, angle = 0, hscale = 1, vscale = 1 } },
 }
+
+-- The profiles window: the rows of names, dh pixels apart.
+win_profiles = { dh = 30 }

@@ -193,7 +193,7 @@ void T_Game::StartLevel() {
 }
 
 std::string T_Game::SavedGamePath() {
-    return g_userDataDir + "/" + ProfileFileStem(Profiles_GetActive()->name) + ".sav";
+    return SavedGameFile(Profiles_GetActive()->name);
 }
 
 void T_Game::Yield() { ScriptFiber::Yield(); }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 
+#include "engine/config.h"
 #include "engine/ini.h"
 
 namespace {
@@ -205,3 +206,5 @@ std::string ProfileFileStem(const std::string& name) {
     // '~' is outside the encoding's alphabet, so a cut stem never equals a whole one.
     return stem.substr(0, keep) + tail;
 }
+
+std::string SavedGameFile(const std::string& name) { return g_userDataDir + "/" + ProfileFileStem(name) + ".sav"; }

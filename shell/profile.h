@@ -88,3 +88,5 @@ TProfile* Profiles_GetDefault();
 // in '~' and a hash of the whole name.
 constexpr std::size_t kMaxFileStem = 200;
 std::string ProfileFileStem(const std::string& name);
+// The profile's saved game: "<user data>/<stem>.sav".
+std::string SavedGameFile(const std::string& name);
