@@ -1913,6 +1913,7 @@ do
   -- Smoke from the cottage's chimney (its top at 688, 392), from 9:00 to 18:00 of the menu's day.
   ps.SOURCE_PS.chimney_smoke = { "particles/chimney_smoke.psi", "particle_0", 60, 0 }
   ps.ORIGINAL_PS.mm_smoke = { 688, 392, 0, 0, true, -1, 0, 0, 0, 0, "chimney_smoke", 0, 0 }
+end
 
 -- The players' windows. "WINDOW_PROFILES" (540x420): the names one row each from the first
 -- row's text (centred on it) down by win_profiles.dh of the game data, the selected one over a gold
