@@ -228,6 +228,7 @@ TEST_F(TrophyCheckTest, ABrokenThresholdIsLoggedOnceAndCostsOnlyItsOwnTrophy) {
     Trophies_Init();
     g_log.clear();
     ResetProfile();
+    host.streak = host.bonuses = 0;
     Profile().trophies[0] = true;
     Profile().maximum_combo = 50;
     EXPECT_FALSE(Trophies_Check(host));
@@ -468,6 +469,7 @@ TEST_F(TrophyPlayTest, WithoutATrophiesScreenPlayGoesOnAndTheTrophyIsKept) {
     EXPECT_EQ(LinesWith("no trophies screen"), 1);
     g_modulManager.Process();
     EXPECT_EQ(LinesWith("not registered"), 0) << "nothing asked of the missing screen";
+    Frame();  // the award's frame was only drawn: play sees the release now
     Press(2);
     EXPECT_EQ(game->GetComboCounter(), 2) << "the next click plays on";
     game.reset();
