@@ -669,6 +669,27 @@ function getCoinAward(mana, target)
   return math.max(2, math.min(10, 2 + extra))
 end
 
+-- Trophies ---------------------------------------------------------------------------------------
+-- The trophies screen's table. The thresholds of the trophies that level play awards (0 to 11),
+-- each reached when its counter is at least the number: the largest combo, successful clicks in
+-- a row within a day, field bonuses fired by one click, and over the whole run visitors served,
+-- visitors served delighted, and days in a row won without a potion or without a spell. A run of
+-- 25 days serves about 170 visitors.
+trophies_screen = {
+  COMBO = 10,                     -- trophy 0; eight already plays the biggest combo sound
+  SUCCESFULL_CLICK = 40,          -- trophy 1
+  BONUSES_IN_TURN_1 = 3,          -- trophy 2
+  BONUSES_IN_TURN_2 = 6,          -- trophy 3
+  DEVICE_SOLD_1 = 25,             -- trophy 4
+  DEVICE_SOLD_2 = 120,            -- trophy 5
+  HAPPY_CUSTOMERS_1 = 15,         -- trophy 6
+  HAPPY_CUSTOMERS_2 = 60,         -- trophy 7
+  LEVELS_WITHOUT_POTIONS_1 = 3,   -- trophy 8
+  LEVELS_WITHOUT_POTIONS_2 = 8,   -- trophy 9
+  LEVELS_WITHOUT_SPELLS_1 = 3,    -- trophy 10
+  LEVELS_WITHOUT_SPELLS_2 = 8,    -- trophy 11
+}
+
 -- Panels built from data ----------------------------------------------------------------------------
 -- GuiCollections[panel] = a list of { type = kind, name = description, id = n } that a window or
 -- screen builds as one control collection and finds its controls in by id. The kinds: 0 button,

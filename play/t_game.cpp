@@ -22,6 +22,7 @@
 #include "play/respawner.h"
 #include "play/t_game_parts.h"
 #include "play/tasks.h"
+#include "play/trophies.h"
 #include "play/visitor_timer.h"
 #include "shell/engine_errors.h"
 #include "shell/gui_controls.h"
@@ -152,6 +153,7 @@ void T_Game::Build() {
     Timer_Init();
     Customer_Init();
     Jewel_Init();
+    Trophies_Init();
 
     StartLevel();
 
@@ -394,6 +396,14 @@ void T_Game::OnFocusLost() {
 void T_Game::StartTrophyVisit() {
     savedState_ = state_;
     state_ = GameState::TrophyFadeOut;
+}
+
+bool T_Game::PresentTrophy(int n) {
+    // Without the screen the visit would only fade to dark and back.
+    if (!g_modulManager.IsRegistered(kScreenTrophies)) return false;
+    Request(ModulRequest::Create, kScreenTrophies, n);
+    StartTrophyVisit();
+    return true;
 }
 
 // --- Dialogs ---

@@ -5,8 +5,8 @@
 // The screen is made in two steps: the constructor makes the members and becomes the instance,
 // Build loads the screen's pictures, sets up the level modules and loads the level. Create does
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
-// The parts of level play whose modules are not in the build yet (trophies, the in-game menu)
-// are the protected seams below; each one's base behaviour is what level play does
+// The parts of level play whose modules are not in the build yet (the in-game menu) are the
+// protected seams below; each one's base behaviour is what level play does
 // without that module. t_game.cpp holds the controller; the scripts, play, scoring, the HUD and
 // the saved game each live in a t_game_*.cpp of their own.
 #pragma once
@@ -24,6 +24,7 @@
 #include "play/field_event.h"
 #include "play/game_field.h"
 #include "play/level_host.h"
+#include "play/trophies.h"
 #include "play/visitor_host.h"
 #include "shell/action_queue.h"
 #include "shell/color.h"
@@ -127,10 +128,11 @@ enum class SaveLoad {
 // "<visitor><number><separator><total>", e.g. "Visitor3/8".
 std::string BuildVisitorText(const std::string& visitor, int number, const std::string& separator, int total);
 
-// Level play is also the host of the field's elements and bonuses and of the visitor modules
-// (tasks, timer, customer, device offer, bonus customers): it keeps their counters and takes
-// their scores and effects.
-class T_Game : public T_Modul, public TLevelHost, public TVisitorHost, public TBonusCustomerHost {
+// Level play is also the host of the field's elements and bonuses, of the visitor modules
+// (tasks, timer, customer, device offer, bonus customers) and of the trophy checks: it keeps their
+// counters and takes their scores and effects.
+class T_Game : public T_Modul, public TLevelHost, public TVisitorHost, public TBonusCustomerHost,
+               public TTrophyHost {
 public:
     // The screen factory of screen 2: builds the screen and starts its level. The parameter is
     // not used.
@@ -165,6 +167,12 @@ public:
     // The trophy award's part of a trophies visit: the current state is kept to come back to,
     // and the visit begins with a fade to dark.
     void StartTrophyVisit();
+
+    // --- TTrophyHost ---
+    void ResetBonusesInTurn() override { bonusesInTurn_ = 0; }
+    void SaveTrophyGame() override { SaveGame(); }
+    // Asks for the trophies screen with the trophy and starts the visit.
+    bool PresentTrophy(int n) override;
 
     GameState GetState() const { return state_; }
     void SetState(GameState state) { state_ = state; }
@@ -250,8 +258,8 @@ public:
     // --- The level's counters that other parts of level play change. ---
     // Field bonuses fired since the last successful click.
     void AddBonusInTurn() override { ++bonusesInTurn_; }
-    int GetBonusesInTurn() const { return bonusesInTurn_; }
-    int GetClickStreak() const { return clickStreak_; }
+    int GetBonusesInTurn() const override { return bonusesInTurn_; }
+    int GetClickStreak() const override { return clickStreak_; }
     // Potions in flight: while there are any, no visitor is served or failed.
     int GetPendingFlights() const { return pendingFlights_; }
     void AddPendingFlight() { ++pendingFlights_; }
@@ -315,8 +323,8 @@ protected:
     virtual void SaveGame();
     // The HUD texts from the current counters.
     virtual void RefreshHud();
-    // Checks the statistics for a new trophy; true when one was awarded (StartTrophyVisit).
-    virtual bool CheckTrophies() { return false; }
+    // Checks the statistics for a new trophy; true when one was awarded.
+    virtual bool CheckTrophies() { return Trophies_Check(*this); }
     // One frame of play; may move the state on (LevelEnd).
     virtual void UpdatePlay();
     // Draws the frame once: the level and over it the open dialog, or only a cleared screen

@@ -14,6 +14,7 @@
 #include "platform/os_services.h"
 #include "play/t_game.h"
 #include "play/t_game_parts.h"
+#include "play/trophies.h"
 #include "play/visitor_timer.h"
 #include "shell/engine_errors.h"
 #include "shell/gui_controls.h"
@@ -23,13 +24,6 @@
 #include "shell/script_fiber.h"
 
 using namespace t_game_parts;
-
-namespace {
-
-// The trophy for winning every bonus visitor: once held, no bonus level is offered any more.
-constexpr int kTrophyAllBonusVisitors = 12;
-
-}  // namespace
 
 void T_Game::LevelStartFiber() {
     for (;;) {
