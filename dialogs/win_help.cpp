@@ -5,7 +5,9 @@
 #include "dialogs/win_credits.h"
 #include "engine/log.h"
 #include "engine/timing.h"
+#include "engine/video.h"
 #include "engine/window.h"
+#include "play/visitor_common.h"
 #include "shell/action_queue.h"
 #include "shell/engine_errors.h"
 #include "shell/gui_controls.h"
@@ -16,8 +18,6 @@
 namespace {
 
 constexpr const char* kTag = "HELP";
-constexpr float kNotGiven = -1000.0f;
-constexpr float kOwnPosition = -10000.0f;
 constexpr int kFadeMs = 500;
 constexpr int kTaskShownMs = 1000;
 constexpr int kRescueBelowMs = 3000;
@@ -29,8 +29,6 @@ constexpr int kBarTextStep = 100;
 constexpr int kChecked = 1;
 
 std::shared_ptr<TSprite> Sprite(const char* name) { return std::shared_ptr<TSprite>(CreateSpriteObject(name)); }
-
-void Start(CFX& fx, const char* name) { fx.StartByName(name, kNotGiven, kNotGiven, kNotGiven, kNotGiven); }
 
 void DrawWithFx(TSprite* sprite, const CFX& fx) {
     if (!sprite) return;
@@ -74,7 +72,7 @@ void WinHelp::OnShow() {
     // showing must not count now.
     for (int id : {kClose, kCredits})
         if (TGuiControl* button = Part(id)) button->Reset();
-    Start(cursorA_, "cursor_1_1");
+    StartFx(cursorA_, "cursor_1_1");
     if (TGuiControl* pointer = Part(kPointerA)) pointer->SetPos(cursorA_.GetX(), cursorA_.GetY());
     stepA_ = 0;
     stepB_ = 0;
@@ -113,36 +111,14 @@ void WinHelp::ShowCredits() {
 void WinHelp::RunDemonstrationA() {
     switch (stepA_) {
         case 0:
-            if (!MovePointer(cursorA_, kPointerA)) return;
-            AddClickMark(kPointerA);
-            for (int i = 0; i < kFirstGroupSize; ++i) Hide(kFirstGroup + i, 0);
-            stepA_ = 1;
-            return;
         case 1:
-            StartFlights(kFirstGroup, kFirstGroupSize, kTaskFirst);
-            stepA_ = 2;
-            return;
         case 2:
-            if (!StepFlights(kFirstGroupSize)) return;
-            Show(kTaskFirst, 0);
-            Start(cursorA_, "cursor_1_2");
-            stepA_ = 3;
+            if (StepGroup(0, kFirstGroup, kFirstGroupSize, kTaskFirst)) StartFx(cursorA_, "cursor_1_2");
             return;
         case 3:
-            if (!MovePointer(cursorA_, kPointerA)) return;
-            AddClickMark(kPointerA);
-            for (int i = 0; i < kSecondGroupSize; ++i) Hide(kSecondGroup + i, 0);
-            stepA_ = 4;
-            return;
         case 4:
-            StartFlights(kSecondGroup, kSecondGroupSize, kTaskSecond);
-            stepA_ = 5;
-            return;
         case 5:
-            if (!StepFlights(kSecondGroupSize)) return;
-            Show(kTaskSecond, 0);
-            countdownA_.Set(kTaskShownMs);
-            stepA_ = 6;
+            if (StepGroup(3, kSecondGroup, kSecondGroupSize, kTaskSecond)) countdownA_.Set(kTaskShownMs);
             return;
         case 6:
             if (!countdownA_.Step()) return;
@@ -152,13 +128,31 @@ void WinHelp::RunDemonstrationA() {
             return;
         case 7:
             if (!countdownA_.Step()) return;
-            Start(cursorA_, "cursor_1_1");
+            StartFx(cursorA_, "cursor_1_1");
             Show(kPointerA, kFadeMs);
             for (int id = kFirstGroup; id < kSecondGroup + kSecondGroupSize; ++id) Show(id, kFadeMs);
             stepA_ = 0;
             return;
         default: stepA_ = 0;
     }
+}
+
+bool WinHelp::StepGroup(int stage, int first, int count, int task) {
+    switch (stepA_ - stage) {
+        case 0:
+            if (!MovePointer(cursorA_, kPointerA)) return false;
+            AddClickMark(kPointerA);
+            for (int i = 0; i < count; ++i) Hide(first + i, 0);
+            break;
+        case 1: StartFlights(first, count, task); break;
+        default:
+            if (!StepFlights(count)) return false;
+            Show(task, 0);
+            ++stepA_;
+            return true;
+    }
+    ++stepA_;
+    return false;
 }
 
 void WinHelp::RunDemonstrationB() {
@@ -173,7 +167,7 @@ void WinHelp::RunDemonstrationB() {
             return;
         case 1:
             if (!countdownB_.Step()) return;
-            Start(cursorB_, "cursor_2_1");
+            StartFx(cursorB_, "cursor_2_1");
             Show(kPotionGlow, kFadeMs);
             if (TGuiControl* pointer = Part(kPointerB)) pointer->SetPos(cursorB_.GetX(), cursorB_.GetY());
             Show(kPointerB, kFadeMs);
@@ -190,7 +184,7 @@ void WinHelp::RunDemonstrationB() {
             return;
         case 4:
             AddClickMark(kPointerB);
-            Start(potionFx_, "wh_potion_fly");
+            StartFx(potionFx_, "wh_potion_fly");
             stepB_ = 5;
             return;
         case 5:
@@ -239,7 +233,8 @@ bool WinHelp::StepFlights(int count) {
 void WinHelp::AddClickMark(int pointer) {
     TGuiControl* part = Part(pointer);
     if (!part) return;
-    clickMarks_.Add(CreateFlySprite(click_, CFX("click", part->GetX(), part->GetY(), kNotGiven, kNotGiven)));
+    clickMarks_.Add(
+        CreateFlySprite(click_, CFX("click", part->GetX(), part->GetY(), kFxParamNotGiven, kFxParamNotGiven)));
 }
 
 void WinHelp::RenderOverControls() {
@@ -253,7 +248,7 @@ void WinHelp::RenderOverControls() {
         const int width = static_cast<int>(timer_->GetWidth());
         const int filled = std::max(1, static_cast<int>(static_cast<long long>(width) * barTime_ / kBarFull));
         timer_->SetRect(0, 0, filled, static_cast<int>(timer_->GetHeight()));
-        timer_->Draw(kOwnPosition, kOwnPosition, 0.0f, 1.0f, 0.0f);
+        timer_->Draw(kVidOwnPosition, kVidOwnPosition, 0.0f, 1.0f, 0.0f);
     }
     UpdateFlyObjectList(clickMarks_);
 }

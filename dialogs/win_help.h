@@ -67,6 +67,10 @@ private:
     void ShowCredits();
     void RunDemonstrationA();
     void RunDemonstrationB();
+    // Demonstration A's three steps from `stage` for one group: the pointer clicks and the group
+    // goes, its elements fly to `task`, and once they are there the task shows. Moves stepA_ on;
+    // true on the step that shows the task.
+    bool StepGroup(int stage, int first, int count, int task);
     // Steps the pointer's effect and keeps `pointer` on it; true once it is over.
     bool MovePointer(CFX& fx, int pointer);
     // Starts the flights of `count` elements from the items from `first` on to `target`.

@@ -8,10 +8,12 @@
 #include "engine/config.h"
 #include "engine/cursor.h"
 #include "engine/ini.h"
+#include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/window.h"
 #include "platform/hge_service.h"
 #include "play/t_game.h"
+#include "play/visitor_common.h"
 #include "shell/action_queue.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
@@ -25,12 +27,6 @@ int WinLevelSummary::speedFactor_ = 1;
 namespace {
 
 constexpr int kNotGiven = -1000;
-constexpr float kFxNotGiven = -1000.0f;
-constexpr int kMouseDevice = 3;
-constexpr int kKeyboardDevice = 1;
-constexpr int kLeftButton = 4;
-constexpr int kRightButton = 5;
-constexpr int kAnyKey = -100;
 constexpr int kFirstRepeatMs = 100;
 constexpr float kMaxSatisfaction = static_cast<float>(WinLevelSummary::kMarks);
 
@@ -133,9 +129,9 @@ WinLevelSummary::WinLevelSummary()
         AddControl(halfMarks_[2 * k + 1].get());
     }
 
-    skip_.AddKey(kMouseDevice, kLeftButton);
-    skip_.AddKey(kMouseDevice, kRightButton);
-    skip_.AddKey(kKeyboardDevice, kAnyKey);
+    skip_.AddKey(kDeviceMouse, kMouseLeft);
+    skip_.AddKey(kDeviceMouse, kMouseRight);
+    skip_.AddKey(kDeviceKeyboard, kAnyKey);
 
     lineTime_ = GameTimeMs("line_appear_time");
     avatarTime_ = GameTimeMs("avatar_appear_time");
@@ -331,7 +327,7 @@ void WinLevelSummary::StepScoreStartFlying() {
     if (const CFX* moving = psGroup_.GetFX(slot))
         flight_ = *moving;
     else
-        flight_.StartByName("ls_score_fly", kFxNotGiven, kFxNotGiven, kFxNotGiven, kFxNotGiven);
+        StartFx(flight_, "ls_score_fly");
     step_ = "score_flying";
 }
 
@@ -344,7 +340,7 @@ void WinLevelSummary::StepScoreFlying() {
     AddParticles("ls_score_fly_done");
     if (profile.rank < kTopRank && profile.rank_score >= RankThreshold(profile.rank)) {
         ++profile.rank;
-        flight_.StartByName("new_rank_pause", kFxNotGiven, kFxNotGiven, kFxNotGiven, kFxNotGiven);
+        StartFx(flight_, "new_rank_pause");
         step_ = "new_rank_gained";
     } else {
         countdown_.Set(GameTimeMs("rank_timeout_2"));
@@ -355,7 +351,7 @@ void WinLevelSummary::StepScoreFlying() {
 void WinLevelSummary::StepNewRankGained() {
     if (step_ != "new_rank_gained" || !flight_.Update(-1.0f)) return;
     int rank = Profile().rank;
-    flight_.StartByName("new_rank", kFxNotGiven, kFxNotGiven, kFxNotGiven, kFxNotGiven);
+    StartFx(flight_, "new_rank");
     SND_Play("ls_rank_new", kNotGiven);
     Show(*images_[kEffectNewRank], 0);
     Show(*images_[kEffectNewRank2], 0);
@@ -383,7 +379,7 @@ void WinLevelSummary::StartMarks() {
     float s = satisfaction_;
     marksStarted_ = 0;
     for (int k = 0; s > 0 && k < kMarks && static_cast<float>(k) < s; ++k) {
-        markFx_[k].StartByName("win_ls_indicator_appear", kFxNotGiven, kFxNotGiven, kFxNotGiven, kFxNotGiven);
+        StartFx(markFx_[k], "win_ls_indicator_appear");
         markFx_[k].SetPause(k * delay, 0.0f);
         marksStarted_ = k + 1;
     }
@@ -452,7 +448,7 @@ void WinLevelSummary::StepLifeLost() {
     }
     if (step_ == "life_lose_1" && countdown_.Step()) {
         SND_Play("ls_lose_life", kNotGiven);
-        flight_.StartByName("ls_life_fly", kFxNotGiven, kFxNotGiven, kFxNotGiven, kFxNotGiven);
+        StartFx(flight_, "ls_life_fly");
         --profile.lifes;
         texts_[kLivesNumber]->SetNumber(profile.lifes);
         step_ = "life_lose_2";

@@ -109,34 +109,26 @@ bool TFieldSpell::Update() {
     return true;
 }
 
+bool TFieldDestroyer::CanApply(int x, int y) const { return GameField::InRange(x, y); }
+
+void TFieldDestroyer::Post(int x, int y) {
+    ForEachCell([&](int i, int j) {
+        if (Affects(x, y, i, j)) GameField::PostEvent(FieldEvent::Destroyed, 0, i, j);
+    });
+}
+
 TCollectedBonusTotalDestroyer::TCollectedBonusTotalDestroyer()
-    : TFieldSpell("total_destroyer", "collected_bonus_total_destroyer", "colbonus_destroyer") {}
+    : TFieldDestroyer("total_destroyer", "collected_bonus_total_destroyer", "colbonus_destroyer") {}
 
 bool TCollectedBonusTotalDestroyer::Affects(int tx, int ty, int cx, int cy) const {
     return GameField::InRange(tx, ty) && InSquare(tx, ty, cx, cy);
 }
 
-bool TCollectedBonusTotalDestroyer::CanApply(int x, int y) const { return GameField::InRange(x, y); }
-
-void TCollectedBonusTotalDestroyer::Post(int x, int y) {
-    ForEachCell([&](int i, int j) {
-        if (Affects(x, y, i, j)) GameField::PostEvent(FieldEvent::Destroyed, 0, i, j);
-    });
-}
-
 TCollectedBonusStoneDestroyer::TCollectedBonusStoneDestroyer()
-    : TFieldSpell("stone_destroyer", "collected_bonus_stone_destroyer", "colbonus_destroyer_stones") {}
+    : TFieldDestroyer("stone_destroyer", "collected_bonus_stone_destroyer", "colbonus_destroyer_stones") {}
 
 bool TCollectedBonusStoneDestroyer::Affects(int tx, int ty, int cx, int cy) const {
     return GameField::InRange(tx, ty) && InSquare(tx, ty, cx, cy) && ColourAt(cx, cy) == kNoColour;
-}
-
-bool TCollectedBonusStoneDestroyer::CanApply(int x, int y) const { return GameField::InRange(x, y); }
-
-void TCollectedBonusStoneDestroyer::Post(int x, int y) {
-    ForEachCell([&](int i, int j) {
-        if (Affects(x, y, i, j)) GameField::PostEvent(FieldEvent::Destroyed, 0, i, j);
-    });
 }
 
 TCollectedBonusColorDestroyer::TCollectedBonusColorDestroyer()

@@ -79,25 +79,27 @@ private:
     int timeToWork_ = 0;
 };
 
-class TCollectedBonusTotalDestroyer : public TFieldSpell {
+// Any cell of the field is a target; every cell of the square it affects is destroyed.
+class TFieldDestroyer : public TFieldSpell {
 public:
-    TCollectedBonusTotalDestroyer();
-    bool Affects(int tx, int ty, int cx, int cy) const override;
+    using TFieldSpell::TFieldSpell;
     bool CanApply(int x, int y) const override;
 
 protected:
     void Post(int x, int y) override;
 };
 
+class TCollectedBonusTotalDestroyer : public TFieldDestroyer {
+public:
+    TCollectedBonusTotalDestroyer();
+    bool Affects(int tx, int ty, int cx, int cy) const override;
+};
+
 // Only what has no colour: boxes take a hit, stones break.
-class TCollectedBonusStoneDestroyer : public TFieldSpell {
+class TCollectedBonusStoneDestroyer : public TFieldDestroyer {
 public:
     TCollectedBonusStoneDestroyer();
     bool Affects(int tx, int ty, int cx, int cy) const override;
-    bool CanApply(int x, int y) const override;
-
-protected:
-    void Post(int x, int y) override;
 };
 
 // The target's colour in the square; what lies next to the destroyed cells gets a neighbour hit.

@@ -148,6 +148,16 @@ void DrawParticles(TVisitorParticles* system, const CFX& at) {
     if (system) system->DrawAt(at.GetX(), at.GetY());
 }
 
+// The made device's flight is over, landed or cut short: nothing flies and no device is made.
+void FinishFlight() {
+    g_jewels.big.reset();
+    g_jewels.deviceArrived = g_jewels.priceArrived = false;
+    g_jewels.train.reset();
+    g_jewels.secondTrain.reset();
+    g_jewels.state = JewelState::None;
+    g_jewels.flightStep = 0;
+}
+
 constexpr SaveCheck kCheck(kTag, "Jewel_Read", "device offer");
 
 }  // namespace
@@ -344,14 +354,7 @@ void Jewel_UpdateCreated() {
         g_jewels.priceArrived = true;
         VisitorHost().AddLevelScore(Jewel_GetPrice());
     }
-    if (deviceOver && priceOver) {
-        g_jewels.big.reset();
-        g_jewels.deviceArrived = g_jewels.priceArrived = false;
-        g_jewels.train.reset();
-        g_jewels.secondTrain.reset();
-        g_jewels.state = JewelState::None;
-        g_jewels.flightStep = 0;
-    }
+    if (deviceOver && priceOver) FinishFlight();
 }
 
 void Jewel_EndFlight() {
@@ -360,12 +363,7 @@ void Jewel_EndFlight() {
     bool secondStage = g_jewels.flightStep == 2;
     if (!(secondStage && g_jewels.deviceArrived)) Customer_Served();
     if (!(secondStage && g_jewels.priceArrived)) VisitorHost().AddLevelScore(Jewel_GetPrice());
-    g_jewels.big.reset();
-    g_jewels.deviceArrived = g_jewels.priceArrived = false;
-    g_jewels.train.reset();
-    g_jewels.secondTrain.reset();
-    g_jewels.state = JewelState::None;
-    g_jewels.flightStep = 0;
+    FinishFlight();
 }
 
 JewelState Jewel_GetState() { return g_jewels.state; }

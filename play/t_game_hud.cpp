@@ -23,10 +23,6 @@ using namespace t_game_parts;
 
 namespace {
 
-int PotionsHeld(const TProfile& profile, int potion) {
-    return potion == 1 ? profile.potions_1 : potion == 2 ? profile.potions_2 : profile.potions_3;
-}
-
 TColor ColourFromList(const LuaValue& list) {
     return TColor(list.Index(1).ToInt(), list.Index(2).ToInt(), list.Index(3).ToInt(), list.Index(4).ToInt());
 }
@@ -104,7 +100,7 @@ void T_Game::RenderInterface() {
     interface_.Render(0, 0);
     menuButton_->Render(kOwnPos, kOwnPos, 0, 1, 1);
     for (int i = 0; i < kPotionKinds; ++i) {
-        if (PotionsHeld(profile, i + 1) > 0)
+        if (PotionCount(profile, i + 1) > 0)
             potionButtons_[i]->Render(kOwnPos, kOwnPos, 0, 1, 1);
         else if (potionEmpty_[i])
             potionEmpty_[i]->Draw(kOwnPos, kOwnPos, 0, 1, 1);

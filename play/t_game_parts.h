@@ -1,5 +1,6 @@
 // What the files of level play share: its log tag, the "not given" values of the effect and
-// draw calls, and short reads of the game's data (with the shared lookups). Only play/t_game*.cpp include it.
+// draw calls, short reads of the game's data (with the shared lookups) and of the profile's
+// potions. Only play/t_game*.cpp include it.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
+#include "shell/profile.h"
 
 namespace t_game_parts {
 
@@ -25,5 +27,16 @@ inline std::string GameText(const char* key) {
 }
 
 inline LuaValue GameTable() { return g_gameLua.GetGlobal("game"); }
+
+// The profile's count of potion 1, 2 or 3 (any other number is the third), writable through a
+// profile that is.
+template <typename Profile>
+auto& PotionCount(Profile& profile, int potion) {
+    switch (potion) {
+    case 1: return profile.potions_1;
+    case 2: return profile.potions_2;
+    default: return profile.potions_3;
+    }
+}
 
 }  // namespace t_game_parts

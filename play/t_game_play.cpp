@@ -47,14 +47,6 @@ constexpr int kFirstAnchorTip = 14;
 
 bool KeyHeld(int vk) { return g_hge && g_hge->Input_GetKeyState(vk); }
 
-int& PotionCount(TProfile& profile, int potion) {
-    switch (potion) {
-    case 1: return profile.potions_1;
-    case 2: return profile.potions_2;
-    default: return profile.potions_3;
-    }
-}
-
 }  // namespace
 
 CellPos T_Game::CursorCell() const {

@@ -2,7 +2,6 @@
 // the texts table, and the window with that text, its buttons and their captions fits inside
 // the window's frame.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,61 +9,21 @@
 #include "dialogs/win_message.h"
 #include "dialogs/win_options.h"
 #include "dialogs/win_question.h"
-#include "engine/config.h"
 #include "engine/font.h"
-#include "engine/gui_tables.h"
 #include "engine/ini.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/log.h"
-#include "engine/video.h"
 #include "engine/window.h"
-#include "platform/recording_hge.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/shipped_windows.h"
 
 namespace {
-
-std::vector<std::string> g_errors;
-void Capture(const char* line) {
-    std::string text = line;
-    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
 
 constexpr const char* kQuestions[] = {"question_exit_game", "game_confirm_exit", "confirm_newgame",
                                       "question_delete_player"};
 constexpr const char* kMessages[] = {"message_options_restart", "win_all_bonus_visitors_open"};
 constexpr const char* kTextFont = "media/fonts/font_main.png";
-constexpr int kFrame = 32;  // the window frame's width
 
-class ShippedDialogs : public ::testing::Test {
+class ShippedDialogs : public ShippedWindowsTest {
 protected:
-    void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        K_ResetConfig();
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        LOG_SetSink(Capture);
-        INI_Init();
-        ASSERT_FALSE(INI_IsError());
-        VID_Init();
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
-    }
-    void TearDown() override {
-        WIN_Init();
-        FNT_Close();
-        VID_Destroy();
-        INI_Close();
-        LOG_SetSink(nullptr);
-        g_hge = nullptr;
-        K_ResetConfig();
-        ASSERT_EQ(::chdir(previous_), 0);
-    }
-
     // Every quad of one draw of the window lies inside its box, and the text's glyphs inside the
     // frame (once the media build has made the font).
     void ExpectDrawnInside(WinBase& window, const std::string& what) {
@@ -93,9 +52,6 @@ protected:
         INI_GetStr(text, "texts", "DIALOGS", name);
         return text;
     }
-
-    RecordingHge hge;
-    char previous_[4096] = {};
 };
 
 TEST_F(ShippedDialogs, EveryNamedTextExistsAndFitsItsWindow) {
@@ -115,7 +71,7 @@ TEST_F(ShippedDialogs, EveryNamedTextExistsAndFitsItsWindow) {
         EXPECT_EQ(message.GetText()->GetText(), Wording(name)) << name;
         ExpectDrawnInside(message, name);
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 // The options window's controls all exist: the sliders cover every volume, each list has its two

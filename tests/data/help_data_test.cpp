@@ -4,70 +4,30 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "dialogs/win_credits.h"
 #include "dialogs/win_help.h"
-#include "engine/config.h"
 #include "engine/font.h"
-#include "engine/gui_tables.h"
 #include "engine/ini.h"
 #include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/log.h"
 #include "engine/timing.h"
-#include "engine/video.h"
 #include "engine/window.h"
-#include "platform/recording_hge.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
-#include "shell/profile.h"
-#include "shell/profile_list.h"
 #include "tests/support/game_data.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/shipped_windows.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-void Capture(const char* line) {
-    std::string text = line;
-    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
-
-constexpr int kFrame = 32;  // the window frame's width
-constexpr const char* kFontFolder = "media/fonts/";
-
-class ShippedHelp : public GameDataTest {
+class ShippedHelp : public ShippedWindowsTest {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        K_ResetConfig();
-        g_hge = &hge;
+        ShippedWindowsTest::SetUp();
         hge.frameSeconds = 0.02f;
         g_frameDelta = 20;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_errors.clear();
-        LOG_SetSink(Capture);
-        VID_Init();
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
-        Profiles_Init(nullptr, std::make_unique<TProfile>());
-    }
-    void TearDown() override {
-        Profiles_Init(nullptr, nullptr);
-        WIN_Init();
-        FNT_Close();
-        VID_Destroy();
-        LOG_SetSink(nullptr);
-        g_frameDelta = 0;
-        g_hge = nullptr;
-        K_ResetConfig();
-        GameDataTest::TearDown();
     }
 
     // Frames until `done`, each drawn; every glyph drawn must lie inside the window's frame.
@@ -80,21 +40,11 @@ protected:
             hge.quads.clear();
             window.Update();
             window.Render(-10000, -10000, 0, 1, 0);
-            for (const hgeQuad& q : hge.quads) {
-                if (hge.textures[q.tex].file.rfind(kFontFolder, 0) != 0) continue;
-                ++glyphs;
-                for (const hgeVertex& v : q.v) {
-                    EXPECT_GE(v.x, WIN_GetDescX(num) + kFrame);
-                    EXPECT_LE(v.x, WIN_GetDescX2(num) - kFrame);
-                    EXPECT_GE(v.y, WIN_GetDescY(num) + kFrame);
-                    EXPECT_LE(v.y, WIN_GetDescY2(num) - kFrame);
-                }
-            }
+            glyphs += ExpectGlyphsInsideFrame(num);
         }
         return frames;
     }
 
-    RecordingHge hge;
     int glyphs = 0;
 };
 
@@ -112,7 +62,7 @@ TEST_F(ShippedHelp, ThePanelHasEveryPartTheWindowDrivesAsItsKind) {
         EXPECT_TRUE(HasEntry(E, {"FX", fx})) << fx;
     for (const char* sprite : {"wh_element_1", "wh_element_2", "wh_timer", "wh_potion", "wh_click"})
         EXPECT_TRUE(HasEntry(E, {"SPRITES", sprite})) << sprite;
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 TEST_F(ShippedHelp, BothDemonstrationsLoopWithoutErrorsAndTheWordsStayInsideTheFrame) {
@@ -130,7 +80,7 @@ TEST_F(ShippedHelp, BothDemonstrationsLoopWithoutErrorsAndTheWordsStayInsideTheF
     if (FNT_Load("font_main")) {
         EXPECT_GT(glyphs, 0);
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 TEST_F(ShippedHelp, TheCreditsScrollTheirLinesInsideTheFrameAndLoop) {
@@ -150,7 +100,7 @@ TEST_F(ShippedHelp, TheCreditsScrollTheirLinesInsideTheFrameAndLoop) {
         return moved && allAtStart;
     });
     EXPECT_LT(frames, 60 * 60) << "the credits start over";
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -9,29 +9,15 @@
 #include <vector>
 
 #include "dialogs/win_level_summary.h"
-#include "engine/config.h"
-#include "engine/font.h"
-#include "engine/gui_tables.h"
 #include "engine/ini.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/log.h"
-#include "engine/timing.h"
-#include "engine/video.h"
 #include "engine/window.h"
-#include "platform/recording_hge.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "tests/support/game_data.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/shipped_windows.h"
 
 namespace {
-
-std::vector<std::string> g_errors;
-void Capture(const char* line) {
-    std::string text = line;
-    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
-
 
 // The number at root.a.b...[index] (1-based), or NaN.
 double Number(lua_State* L, const std::vector<std::string>& path, int index) {
@@ -53,27 +39,10 @@ std::string String(lua_State* L, const std::vector<std::string>& path) {
     return value;
 }
 
-class ShippedSummary : public GameDataTest {
+class ShippedSummary : public ShippedWindowsTest {
 protected:
-    void SetUp() override {
-        K_ResetConfig();
-        g_errors.clear();
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        LOG_SetSink(Capture);
-        GameDataTest::SetUp();
-    }
-    void TearDown() override {
-        GameDataTest::TearDown();
-        LOG_SetSink(nullptr);
-        g_hge = nullptr;
-        K_ResetConfig();
-    }
     static lua_State* Engine() { return INI_GetState(); }
     static lua_State* Game() { return g_gameLua.GetState(); }
-
-    RecordingHge hge;
 };
 
 TEST_F(ShippedSummary, EveryNameTheWindowReadsExists) {
@@ -189,12 +158,6 @@ TEST_F(ShippedSummary, RanksRiseEveryFewDaysAndBetterDaysEarnMoreGems) {
 }
 
 TEST_F(ShippedSummary, EveryPartShownFitsTheWindow) {
-    VID_Init();
-    INP_Init();
-    ACT_InitAll();
-    FNT_Init();
-    GUI_Init();
-    WIN_Init();
     *Profiles_GetActive() = TProfile{};
     Profiles_GetActive()->level = 4;
     {
@@ -230,9 +193,7 @@ TEST_F(ShippedSummary, EveryPartShownFitsTheWindow) {
         EXPECT_EQ(Number(Engine(), {"FX", "ls_score_fly", "pos"}, 1), 400);
         EXPECT_EQ(Number(Engine(), {"FX", "ls_score_fly", "pos"}, 2), 300);
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
-    FNT_Close();
-    VID_Destroy();
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -8,71 +8,25 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "dialogs/win_tips.h"
 #include "engine/config.h"
 #include "engine/font.h"
-#include "engine/gui_tables.h"
 #include "engine/ini.h"
-#include "engine/input.h"
-#include "engine/input_actions.h"
-#include "engine/log.h"
-#include "engine/video.h"
 #include "engine/window.h"
-#include "platform/recording_hge.h"
 #include "shell/gui_collection.h"
 #include "shell/lua_file.h"
-#include "shell/profile.h"
-#include "shell/profile_list.h"
 #include "tests/support/game_data.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/shipped_windows.h"
 
 namespace {
-
-std::vector<std::string> g_errors;
-void Capture(const char* line) {
-    std::string text = line;
-    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
-
-constexpr int kFrame = 32;  // the window frame's width
-constexpr const char* kFontFolder = "media/fonts/";
 
 // Level play (and the spells and the bonus customers in it) asks for these every frame while
 // their moment lasts: one that stays due would open again as soon as it closed.
 bool AskedEveryFrame(int n) { return n <= 4 || (n >= 13 && n <= 29) || n >= 32; }
 
-class ShippedTips : public GameDataTest {
-protected:
-    void SetUp() override {
-        GameDataTest::SetUp();
-        K_ResetConfig();
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_errors.clear();
-        LOG_SetSink(Capture);
-        VID_Init();
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
-        Profiles_Init(nullptr, std::make_unique<TProfile>());
-    }
-    void TearDown() override {
-        Profiles_Init(nullptr, nullptr);
-        WIN_Init();
-        FNT_Close();
-        VID_Destroy();
-        LOG_SetSink(nullptr);
-        g_hge = nullptr;
-        K_ResetConfig();
-        GameDataTest::TearDown();
-    }
-
-    RecordingHge hge;
-};
+using ShippedTips = ShippedWindowsTest;
 
 TEST_F(ShippedTips, EveryTipHasItsSettingsAndNamesWhatTheEngineDataDescribes) {
     lua_State* G = g_gameLua.GetState();
@@ -138,22 +92,12 @@ TEST_F(ShippedTips, EveryTipOpensWithItsWordsInsideTheFrame) {
         }
         hge.quads.clear();
         tip->Render(-10000, -10000, 0, 1, 0);
-        int glyphs = 0;
-        for (const hgeQuad& q : hge.quads) {
-            if (hge.textures[q.tex].file.rfind(kFontFolder, 0) != 0) continue;
-            ++glyphs;
-            for (const hgeVertex& v : q.v) {
-                EXPECT_GE(v.x, WIN_GetDescX(num) + kFrame);
-                EXPECT_LE(v.x, WIN_GetDescX2(num) - kFrame);
-                EXPECT_GE(v.y, WIN_GetDescY(num) + kFrame);
-                EXPECT_LE(v.y, WIN_GetDescY2(num) - kFrame);
-            }
-        }
+        int glyphs = ExpectGlyphsInsideFrame(num);
         if (FNT_Load("font_main")) {
             EXPECT_GT(glyphs, 0);
         }
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 TEST_F(ShippedTips, EveryShippedPanelBuilds) {
@@ -161,7 +105,7 @@ TEST_F(ShippedTips, EveryShippedPanelBuilds) {
         TGuiCollection collection;
         EXPECT_NO_THROW(collection.Load(g_gameLua.GetGlobal("GuiCollections").Field(panel))) << panel;
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 }  // namespace

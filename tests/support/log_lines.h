@@ -11,5 +11,7 @@ extern std::vector<std::string> g_lines;
 void Capture(const char* line);
 // How many caught lines hold `part`.
 int Logged(const std::string& part);
+// The caught lines that hold `part`.
+std::vector<std::string> Matching(const std::string& part);
 
 }  // namespace logtest
