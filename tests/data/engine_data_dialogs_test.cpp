@@ -96,7 +96,7 @@ TEST_F(ShippedDialogs, OptionsWindowHasEveryControlAndFitsItsFrame) {
         INI_GetStr(file, "sounds", "SOUNDS", sound, 0);
         EXPECT_FALSE(file.empty()) << sound;
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 }  // namespace
