@@ -885,6 +885,20 @@ gui_ld.BUTTONS.win_question_yes = { "button_small", 140, 232, 0, "Yes", "font_ma
 gui_ld.BUTTONS.win_question_no = { "button_small", 280, 232, 0, "No", "font_main", "font_main", "font_main", true }
 gui_ld.BUTTONS.win_message_ok = { "button_small", 210, 232, 0, "OK", "font_main", "font_main", "font_main", true }
 
+-- The in-game menu (WinIngame) on the small window: going back to the day is the big button on
+-- top, the four others two by two under it, leaving bottom right, away from resume.
+do
+  local function button(name, look, x, y, caption)
+    gui_ld.BUTTONS[name] = { look, x, y, 0, caption, "font_main", "font_main", "font_main", true,
+                             sound_on_click = "click" }
+  end
+  button("win_ingame_resume", "button_main", 210, 84, "Resume")
+  button("win_ingame_trophy", "button_small", 130, 152, "Trophies")
+  button("win_ingame_options", "button_small", 290, 152, "Options")
+  button("win_ingame_help", "button_small", 130, 212, "Help")
+  button("win_ingame_exit", "button_small", 290, 212, "Main menu")
+end
+
 -- Context tips: a small parchment window (WINDOW_TIP) per tip with a title, the tip's words, an
 -- optional picture of the thing it explains between them, and an OK button; tips that point at
 -- something get the gold arrow (win_tip_arrow) at the window's corner nearest the point. The game

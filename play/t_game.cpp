@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "dialogs/win_ingame.h"
 #include "dialogs/win_question.h"
 #include "engine/config.h"
 #include "engine/cursor.h"
@@ -130,6 +131,13 @@ T_Game::T_Game() {
         LOG_Print(LOG_ERROR, kTag, "T_Game", "exit question: window \"%s\" can't be made", e.Message());
         exitQuestion_.reset();
     }
+    try {
+        ingameMenu_ = std::make_shared<WinIngame>();
+        ingameMenu_->SetCallback([this](DialogResult::type result, void* data) { OnIngameResult(result, data); });
+    } catch (const KError& e) {
+        LOG_Print(LOG_ERROR, kTag, "T_Game", "in-game menu: window \"%s\" can't be made", e.Message());
+        ingameMenu_.reset();
+    }
 }
 
 void T_Game::Build() {
@@ -157,7 +165,6 @@ void T_Game::Build() {
 
     StartLevel();
 
-    // The in-game menu is made here once its window exists.
     timeWarnings_[0].Start("time_warning_1");
     timeWarnings_[1].Start("time_warning_2");
 }
@@ -431,6 +438,14 @@ void T_Game::UpdateDialog() {
 bool T_Game::ShowExitQuestion() {
     if (!exitQuestion_) return false;
     ShowWindow(exitQuestion_);
+    return true;
+}
+
+bool T_Game::ShowIngameMenu() {
+    if (!ingameMenu_) return false;
+    // Read now: a level loaded since the last showing plays its own music.
+    ingameMenu_->SetLevelMusic(levelMusic_);
+    ShowWindow(ingameMenu_);
     return true;
 }
 

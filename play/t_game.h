@@ -5,9 +5,9 @@
 // The screen is made in two steps: the constructor makes the members and becomes the instance,
 // Build loads the screen's pictures, sets up the level modules and loads the level. Create does
 // both, so a screen whose level can't be loaded is destroyed again and leaves no instance behind.
-// The parts of level play whose modules are not in the build yet (the in-game menu) are the
-// protected seams below; each one's base behaviour is what level play does
-// without that module. t_game.cpp holds the controller; the scripts, play, scoring, the HUD and
+// The trophy checks, the in-game menu and the context tips are reached through the protected
+// seams below, so tests can stand in for them. t_game.cpp holds the controller; the scripts, play,
+// scoring, the HUD and
 // the saved game each live in a t_game_*.cpp of their own.
 #pragma once
 
@@ -37,6 +37,7 @@
 class ScriptFiber;
 class TBinaryReader;
 class TBinaryWriter;
+class WinIngame;
 class WinQuestion;
 class ORB_Act;
 class TAnimSprite;
@@ -159,6 +160,8 @@ public:
     // While it is open it takes the frame's input instead of play; it is let go once closed.
     void ShowWindow(std::shared_ptr<WinBase> window);
     const std::shared_ptr<WinBase>& GetOpenDialog() const { return dialog_; }
+    // Empty when its window can't be made: Escape, the menu button and a focus loss then do nothing.
+    const std::shared_ptr<WinIngame>& GetIngameMenu() const { return ingameMenu_; }
 
     // The exit question's answer: yes saves and quits with code 1.
     void OnExitAnswer(int result, void* data);
@@ -353,8 +356,7 @@ protected:
     // Lets the cells' effects run for the time.
     void PauseWithCells(int ms);
 
-    // --- Dialogs: the open dialog, the in-game menu (not part of the build yet) and the exit
-    // question. ---
+    // --- Dialogs: the open dialog, the in-game menu and the exit question. ---
     virtual bool IsDialogOpen() const { return dialog_ != nullptr; }
     // The exit question is the open dialog or that dialog's modal child.
     virtual bool IsExitQuestionOpen() const;
@@ -362,7 +364,8 @@ protected:
     virtual void UpdateDialog();
     // Show as the open dialog; false when there is no such window to show.
     virtual bool ShowExitQuestion();
-    virtual bool ShowIngameMenu() { return false; }
+    // The pause: while the menu is the open dialog, play (and with it the patience timer) stands.
+    virtual bool ShowIngameMenu();
     // Makes the exit question the open dialog's modal child; false when there is none to attach.
     virtual bool AttachExitQuestion();
     // A collected bonus armed for targeting wants its cursor back after the menu.
@@ -447,6 +450,7 @@ private:
     std::shared_ptr<WinBase> dialog_;
     // Empty when its window can't be made: a close request then quits without asking.
     std::shared_ptr<WinQuestion> exitQuestion_;
+    std::shared_ptr<WinIngame> ingameMenu_;
 
     // --- The level ---
     int target_ = 0;

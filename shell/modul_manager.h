@@ -48,7 +48,8 @@ public:
     ~T_ModulManager() override;
 
     void RegisterModule(int id, ModulFactory factory);
-    bool IsRegistered(int id) const { return screens_.count(id) != 0; }
+    // Whether this build holds a screen of that id (made or not).
+    bool IsRegistered(int id) const { return screens_.count(id) > 0; }
     void PushRequest(ModulRequest request);
     // The queued requests (and those they queue), then one frame of the current screen.
     void Process() override;

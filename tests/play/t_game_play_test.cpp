@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,8 +39,10 @@
 #include "play/level_host.h"
 #include "play/refill_source.h"
 #include "play/respawner.h"
+#include "dialogs/win_ingame.h"
 #include "dialogs/win_level_summary.h"
 #include "dialogs/win_message.h"
+#include "dialogs/win_question.h"
 #include "play/t_game.h"
 #include "play/tasks.h"
 #include "play/visitor_timer.h"
@@ -55,6 +58,7 @@ constexpr int kFrameMs = 16;
 constexpr float kOriginX = 100;
 constexpr float kOriginY = 100;
 constexpr int kVkShift = 16, kVkLeft = 37, kVkRight = 39;
+constexpr int kVkEscape = 27;
 
 // Level play with its seams open to the tests: the tips answer from a set, the level loading and
 // a potion's flight can be started by hand.
@@ -68,6 +72,7 @@ public:
     using T_Game::LaunchPotion;
     using T_Game::LoadLevel;
     using T_Game::RefreshHud;
+    using T_Game::SaveGame;
 
     std::set<int> dueTips;
     std::vector<std::tuple<int, float, float>> shownTips;
@@ -207,11 +212,27 @@ protected:
         hge.mouseY = y;
     }
     void MoveToCell(int x, int y) { MoveTo(kOriginX + 40.0f * x + 20, kOriginY + 40.0f * y + 20); }
-    void Push(int type) {
+    void Push(int type, int key = HGEK_LBUTTON) {
         hgeInputEvent e;
         e.type = type;
-        e.key = HGEK_LBUTTON;
+        e.key = key;
         hge.events.push_back(e);
+    }
+    void PressEscape() {
+        Push(INPUT_KEYDOWN, kVkEscape);
+        Frame();
+        Push(INPUT_KEYUP, kVkEscape);
+        Frame();
+    }
+    // Over the control, then a press and its release; `settle` frames let effects end.
+    void ClickOn(TGuiControl& control, int settle = 60) {
+        MoveTo(control.GetX(), control.GetY());
+        Frame();
+        Push(INPUT_MBUTTONDOWN);
+        Frame();
+        Push(INPUT_MBUTTONUP);
+        Frame();
+        Frames(settle);
     }
     // A press in one frame and the release in the next.
     void Click(int x, int y) {
@@ -645,6 +666,80 @@ TEST_F(LevelPlayTest, ADueTipIsShownAndSkipsTheRestOfThePlayFrame) {
     ASSERT_EQ(game->shownTips.size(), 1u);
     EXPECT_EQ(game->shownTips[0], std::make_tuple(15, kOriginX + 40 + 20, kOriginY + 20));
     EXPECT_FALSE(GameField::CellAt(0, 0).IsEmpty()) << "no input in the tip's frame";
+}
+
+// --- The in-game menu ---
+
+TEST_F(LevelPlayTest, EscapeTheMenuButtonAndAFocusLossOpenTheMenuAndTheVisitorWaits) {
+    Open();
+    ToActiveTask();
+    ASSERT_NE(game->GetIngameMenu(), nullptr);
+    WinIngame& menu = *game->GetIngameMenu();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    } cases[] = {
+        {"escape", [&] { PressEscape(); }},
+        {"menu button", [&] { ClickOn(game->GetMenuButton(), 0); }},
+        {"focus loss", [&] { game->OnFocusLost(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Profiles_GetActive()->return_module = 0;
+        c.open();
+        ASSERT_EQ(game->GetOpenDialog(), game->GetIngameMenu());
+        EXPECT_EQ(Profiles_GetActive()->return_module, kScreenGame);
+        int left = Timer_GetLeft();
+        Frames(120);
+        EXPECT_EQ(Timer_GetLeft(), left) << "the patience stands while the menu is open";
+
+        ClickOn(menu.GetResumeButton());
+        EXPECT_EQ(game->GetOpenDialog(), nullptr);
+        EXPECT_EQ(game->GetState(), GameState::Play);
+        EXPECT_LT(Timer_GetLeft(), left) << "and runs on once it is closed";
+    }
+}
+
+TEST_F(LevelPlayTest, TheMenusExitAsksAndOnlyAYesLeavesTheDay) {
+    Open();
+    ToActiveTask();
+    PressEscape();
+    Frames(60);
+    ASSERT_NE(game->GetIngameMenu(), nullptr);
+    WinIngame& menu = *game->GetIngameMenu();
+    ASSERT_NE(menu.GetExitQuestion(), nullptr);
+    WinQuestion& question = *menu.GetExitQuestion();
+
+    ClickOn(menu.GetExitButton());
+    ASSERT_EQ(menu.GetChild(), menu.GetExitQuestion());
+    ClickOn(question.GetNoButton());
+    EXPECT_EQ(menu.GetChild(), nullptr);
+    EXPECT_EQ(game->GetOpenDialog(), game->GetIngameMenu()) << "no leaves the menu open";
+    EXPECT_EQ(game->GetState(), GameState::Play);
+    EXPECT_EQ(Profiles_GetActive()->saved_game, 0);
+
+    ClickOn(menu.GetExitButton());
+    ClickOn(question.GetYesButton(), 0);
+    // Only up to the leave: its screen requests are for a screen manager this level isn't in.
+    for (int i = 0; i < 120 && game->GetState() != GameState::LeaveToMenu; ++i) Frame();
+    EXPECT_EQ(game->GetState(), GameState::LeaveToMenu);
+    EXPECT_NE(Profiles_GetActive()->saved_game, 0) << "the day is saved as it is left";
+}
+
+TEST_F(LevelPlayTest, AResumedDayStartsPausedInTheMenu) {
+    Open();
+    ToActiveTask();
+    game->SaveGame();
+    ASSERT_NE(Profiles_GetActive()->saved_game, 0);
+    game.reset();
+    game = LevelGame::Make();
+    ASSERT_EQ(game->GetState(), GameState::ResumeFadeIn);
+    for (int i = 0; i < 200 && !game->GetOpenDialog(); ++i) Frame();
+    EXPECT_EQ(game->GetState(), GameState::Play);
+    ASSERT_EQ(game->GetOpenDialog(), game->GetIngameMenu());
+    int left = Timer_GetLeft();
+    Frames(60);
+    EXPECT_EQ(Timer_GetLeft(), left);
 }
 
 // --- Potions ---
