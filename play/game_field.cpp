@@ -45,9 +45,10 @@ struct FieldState {
     CellList holes;
     CellList tops;
     std::vector<std::unique_ptr<TElement>> fresh;
-    // The fall effect as read from the effect table, copied for each element that falls; read again
-    // for every level, after the tables may have changed. Empty until the first fall needs it.
-    std::optional<CFX> fallEffect;
+    // The fall effect as read from the effect table, started from each height a fall has needed,
+    // copied for each element that falls; read again for every level, after the tables may have
+    // changed.
+    std::vector<std::optional<CFX>> fallEffects;
 };
 
 // Never destroyed: elements and pictures hold engine sprites, which must not be let go after the
@@ -113,25 +114,23 @@ void CreateRefillElements(int n, int obstacles, std::vector<std::unique_ptr<TEle
     }
 }
 
-// The fall effect started from a height of `fromY` pixels above its cell.
-std::unique_ptr<TFxEffect> CreateFallEffect(int fromY) {
-    std::optional<CFX>& prototype = State().fallEffect;
+// The fall effect of an element `rows` rows above its cell.
+std::unique_ptr<TFxEffect> CreateFallEffect(int rows) {
+    const float fromY = static_cast<float>(-kCellSize * rows);
+    std::vector<std::optional<CFX>>& made = State().fallEffects;
+    if (made.size() <= static_cast<size_t>(rows)) made.resize(static_cast<size_t>(rows) + 1);
+    std::optional<CFX>& prototype = made[static_cast<size_t>(rows)];
     if (!prototype) {
-        // Started as a fall of one row, so a found effect is under way.
         prototype.emplace();
-        prototype->StartByName("element_fall", 0, -static_cast<float>(kCellSize), 0, 0);
+        prototype->StartByName("element_fall", 0, fromY, 0, 0);
     }
     // A missing effect is over at once; the table's own start reports it, as for any effect.
     if (prototype->IsOver()) {
         std::unique_ptr<TFxEffect> fall = CreateFxEffect("element_fall");
-        fall->StartAt(0, static_cast<float>(fromY), 0, 0);
+        fall->StartAt(0, fromY, 0, 0);
         return fall;
     }
-    // Every start parameter given: the copy starts over without reading the table again.
-    constexpr int kStartOver = 2;
-    CFX fx(*prototype);
-    fx.Relaunch(0, static_cast<float>(fromY), 0, 0, kStartOver);
-    return CreateFxEffectFromCfx(fx);
+    return CreateFxEffectFromCfx(*prototype);
 }
 
 void Place(std::unique_ptr<TElement> element, const CellPos& at) {
@@ -151,7 +150,7 @@ void SettleColumn(int x) {
         TCell& target = Cell(x, j);
         target.PutElement(Cell(x, k).TakeElement(), x, j);
         // From the height of the fall (negative, 40 px a row) down into the cell.
-        target.SetEffect(CreateFallEffect(kCellSize * (k - j)), true, true, true);
+        target.SetEffect(CreateFallEffect(j - k), true, true, true);
     }
 }
 
@@ -277,7 +276,7 @@ bool GameField::Init(const LuaValue& level) {
     // Events of the previous level have no place in this one.
     s.posted.clear();
     s.dispatching.clear();
-    s.fallEffect.reset();
+    s.fallEffects.clear();
     {
         LuaValue screenPos = g_gameLua.GetGlobal("game").Field("gamefield_screen_pos");
         s.backgroundX = screenPos.Index(1).ToFloat();
@@ -334,7 +333,7 @@ void GameField::Clear() {
     s.background.Clear();
     s.posted.clear();
     s.dispatching.clear();
-    s.fallEffect.reset();
+    s.fallEffects.clear();
     RebuildCells(0, 0);
 }
 
