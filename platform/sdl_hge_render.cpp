@@ -187,10 +187,15 @@ bool SdlHge::CreateRenderer() {
 
     backPreserved_ = false;
     if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
-        EGLint behaviour = 0;
-        backPreserved_ = eglQuerySurface(eglGetCurrentDisplay(), eglGetCurrentSurface(EGL_DRAW), EGL_SWAP_BEHAVIOR,
-                                         &behaviour) &&
-                         behaviour == EGL_BUFFER_PRESERVED;
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        auto preserved = [&] {
+            EGLint behaviour = 0;
+            return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+        };
+        // SDL's offscreen driver draws into a pbuffer, on which a swap has no effect.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        backPreserved_ = preserved() || (driver && std::strcmp(driver, "offscreen") == 0);
     }
     direct_ = false;
     return true;
