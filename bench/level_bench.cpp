@@ -1,24 +1,31 @@
-// Level play as the player meets it, headless over the recording graphics double and the shipped
-// data: the whole engine frame of level play (input, the play update, the draw) on the last day's
-// full 15 x 12 field with flights, mana texts, combo texts and particle trains in the air; and the
-// start-up, from opening the engine to the first drawn frame of level play. The frame clock is
-// driven at 60 frames a second, so effects run as they would on screen.
+// Level play as the player meets it, headless with the shipped data: the whole engine frame of level
+// play (input, the play update, the draw) on the last day's full 15 x 12 field with flights, mana
+// texts, combo texts and particle trains in the air; and the start-up, from opening the engine to the
+// first drawn frame of level play. Each runs over the recording graphics double (the engine's own
+// work) and over the real SDL/OpenGL service under SDL's offscreen driver (draw and present too),
+// which also reports the median and 90th percentile frame and the process's peak resident memory.
+// The frame clock is driven at 60 frames a second, so effects run as they would on screen.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/config.h"
+#include "engine/fx.h"
 #include "engine/k_main.h"
 #include "engine/log.h"
 #include "engine/timing.h"
 #include "platform/hge_service.h"
 #include "platform/recording_hge.h"
+#include "platform/sdl_hge.h"
 #include "play/game_field.h"
 #include "play/t_game.h"
 #include "shell/game_entry.h"
@@ -39,8 +46,15 @@ std::uint32_t g_clockMs = 0;
 
 void Quiet(const char*) {}
 
+enum Service { kRecording = 0, kRealGl = 1 };
+
+// The graphics double, or nothing for the real service.
+std::unique_ptr<RecordingHge> MakeDouble(Service service) {
+    return service == kRecording ? std::make_unique<RecordingHge>() : nullptr;
+}
+
 // The game as the program runs it, with its first screen level play and a new run of the given
-// day; the graphics double is the caller's.
+// day; over the caller's graphics double, or the real service when there is none.
 bool OpenGame(RecordingHge* hge, int day) {
     static std::string home;
     if (home.empty()) {
@@ -50,11 +64,17 @@ bool OpenGame(RecordingHge* hge, int day) {
     }
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     if (::chdir(GLIMMER_DATA_DIR) != 0) return false;
 
-    SetHgeFactory([hge] { return hge; });
+    if (hge)
+        SetHgeFactory([hge] { return hge; });
+    else
+        SetHgeFactory(CreateSdlHge);
+    // The real service's delta counts only in its own loop, which the bench drives itself.
+    FX_SetDeltaSource([] { return kFrameMs / 1000.0f; });
     TIME_SetClock([] { return g_clockMs; });
     g_gameSteps = GameSteps{};
     g_gameSteps.initProfiles = [day] {
@@ -65,6 +85,7 @@ bool OpenGame(RecordingHge* hge, int day) {
     g_gameSteps.firstScreen = kScreenGame;
     Game_Configure();
     K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(false));
+    K_SetConfig(K_CFG_WINDOWED, K_BoolValue(true));
     g_hge = hgeCreate(HGE_VERSION);
     LOG_SetSink(Quiet);
     return K_Open();
@@ -73,15 +94,22 @@ bool OpenGame(RecordingHge* hge, int day) {
 void CloseGame() {
     K_Close();
     SetHgeFactory(nullptr);
+    FX_SetDeltaSource(nullptr);
 }
 
 // One engine frame, 16 ms after the last.
-bool Frame(RecordingHge& hge) {
+bool Frame(RecordingHge* hge) {
     g_clockMs += kFrameMs;
-    hge.frameSeconds = kFrameMs / 1000.0f;
+    if (hge) hge->frameSeconds = kFrameMs / 1000.0f;
     bool ended = K_FrameFunc();
-    hge.ClearRecord();
+    if (hge) hge->ClearRecord();
     return !ended;
+}
+
+double PeakResidentMb() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // the kernel counts KiB
 }
 
 // Elements collected across the field: their flights, bursts, mana and combo texts start.
@@ -114,14 +142,15 @@ double SecondsSinceProcessStart() {
 // play has drawn once: what the player waits for. The first run, the first benchmark of the
 // program, also reports the time from the process's start, loader and all.
 void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
-    bool first = true;
+    static bool first = true;
+    const Service service = static_cast<Service>(state.range(0));
     for (auto _ : state) {
-        auto hge = std::make_unique<RecordingHge>();
-            if (!OpenGame(hge.get(), 1)) return state.SkipWithError("the game did not open");
+        auto hge = MakeDouble(service);
+        if (!OpenGame(hge.get(), 1)) return state.SkipWithError("the game did not open");
         int frames = 0;
         // The frame in which level play first ran has drawn it.
         while (frames < kStartFrameLimit && !g_modulManager.HasCurrent()) {
-            Frame(*hge);
+            Frame(hge.get());
             ++frames;
         }
         if (first) {
@@ -134,14 +163,20 @@ void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
         if (frames >= kStartFrameLimit) return state.SkipWithError("level play never became current");
     }
 }
-BENCHMARK(BM_StartUpToFirstLevelFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartUpToFirstLevelFrame)
+    ->ArgName("real_gl")
+    ->Arg(kRecording)
+    ->Arg(kRealGl)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 void BM_LevelPlayFrame(benchmark::State& state) {
-    auto hge = std::make_unique<RecordingHge>();
+    const Service service = static_cast<Service>(state.range(0));
+    auto hge = MakeDouble(service);
     if (!OpenGame(hge.get(), kLastDay)) return state.SkipWithError("the game did not open");
     // Through the day's opening (its fade, text and the elements coming) into play.
     auto playing = [] { return T_Game::HasInstance() && T_Game::Instance().GetState() == GameState::Play; };
-    for (int i = 0; i < kStartFrameLimit && !playing(); ++i) Frame(*hge);
+    for (int i = 0; i < kStartFrameLimit && !playing(); ++i) Frame(hge.get());
     if (!playing()) {
         CloseGame();
         return state.SkipWithError("level play did not start");
@@ -150,24 +185,36 @@ void BM_LevelPlayFrame(benchmark::State& state) {
     int frame = 0;
     for (; frame < 120; ++frame) {
         if (frame % kFramesPerCollection == 0) Collect(frame);
-        Frame(*hge);
+        Frame(hge.get());
     }
 
     std::size_t quads = 0;
+    std::vector<double> framesUs;
+    framesUs.reserve(4096);
     for (auto _ : state) {
         if (++frame % kFramesPerCollection == 0) Collect(frame);
+        auto start = std::chrono::steady_clock::now();
         g_clockMs += kFrameMs;
         K_FrameFunc();
-        quads += hge->quads.size();
-        state.PauseTiming();
-        hge->ClearRecord();
-        state.ResumeTiming();
+        framesUs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (hge) {
+            quads += hge->quads.size();
+            state.PauseTiming();
+            hge->ClearRecord();
+            state.ResumeTiming();
+        }
     }
-    state.counters["quads_per_frame"] = benchmark::Counter(static_cast<double>(quads) / state.iterations());
+    if (hge) state.counters["quads_per_frame"] = benchmark::Counter(static_cast<double>(quads) / state.iterations());
     state.counters["mana_flights"] = static_cast<double>(T_Game::Instance().GetManaFx().size());
+    std::sort(framesUs.begin(), framesUs.end());
+    if (!framesUs.empty()) {
+        state.counters["median_us"] = framesUs[framesUs.size() / 2];
+        state.counters["p90_us"] = framesUs[framesUs.size() * 9 / 10];
+    }
+    state.counters["peak_rss_mb"] = PeakResidentMb();
     CloseGame();
 }
-BENCHMARK(BM_LevelPlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelPlayFrame)->ArgName("real_gl")->Arg(kRecording)->Arg(kRealGl)->Unit(benchmark::kMicrosecond);
 
 
 }  // namespace

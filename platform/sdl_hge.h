@@ -1,7 +1,8 @@
 // The real graphics service: an SDL2 window with an OpenGL context (entry points through
 // libepoxy). The game draws into an offscreen picture of the configured size; quads are batched
 // and drawn when the texture or blend mode changes; at the end of a scene the picture is scaled
-// and letterboxed into the window. Works headless under SDL's offscreen video driver.
+// and letterboxed into the window. A window of the picture's own size that keeps its pixels over
+// a swap is drawn into directly. Works headless under SDL's offscreen video driver.
 #pragma once
 
 class HgeService;

@@ -1,6 +1,7 @@
 #include "play/game_field.h"
 
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "engine/log.h"
@@ -40,6 +41,14 @@ struct FieldState {
     std::vector<char> marks;
     CellList frontier;
     CellList nextFrontier;
+    // The fall's, likewise.
+    CellList holes;
+    CellList tops;
+    std::vector<std::unique_ptr<TElement>> fresh;
+    // The fall effect as read from the effect table, started from each height a fall has needed,
+    // copied for each element that falls; read again for every level, after the tables may have
+    // changed.
+    std::vector<std::optional<CFX>> fallEffects;
 };
 
 // Never destroyed: elements and pictures hold engine sprites, which must not be let go after the
@@ -76,15 +85,16 @@ void Shuffle(CellList& list) {
     for (size_t i = 1; i < list.size(); ++i) std::swap(list[i], list[static_cast<size_t>(std::rand()) % (i + 1)]);
 }
 
-// n new elements from the refill source, with their bonuses; the ones that can't move come first.
-std::vector<std::unique_ptr<TElement>> CreateRefillElements(int n, int obstacles) {
-    std::vector<std::unique_ptr<TElement>> fresh(static_cast<size_t>(n));
+// n new elements from the refill source, with their bonuses, into `fresh`; the ones that can't move
+// come first.
+void CreateRefillElements(int n, int obstacles, std::vector<std::unique_ptr<TElement>>& fresh) {
+    fresh.clear();
     TRefillSource* source = RefillSource_Get();
     if (!source) {
         if (n > 0) LOG_Print(LOG_WARNING, kTag, "CreateRefillElements", "no refill source, %i cells stay empty", n);
-        fresh.clear();
-        return fresh;
+        return;
     }
+    fresh.resize(static_cast<size_t>(n));
     source->DrawElements(fresh, obstacles, State().maxObstacles);
     // An item without a creator leaves its slot empty.
     std::erase_if(fresh, [](const std::unique_ptr<TElement>& e) { return !e; });
@@ -93,7 +103,7 @@ std::vector<std::unique_ptr<TElement>> CreateRefillElements(int n, int obstacles
             std::unique_ptr<TBonus> bonus = source->RespawnBonus(true);
             if (bonus) element->SetBonus(std::move(bonus));
         }
-    if (fresh.empty()) return fresh;
+    if (fresh.empty()) return;
     size_t front = 0;
     size_t back = fresh.size() - 1;
     for (;;) {
@@ -102,7 +112,25 @@ std::vector<std::unique_ptr<TElement>> CreateRefillElements(int n, int obstacles
         if (front >= back) break;
         std::swap(fresh[front], fresh[back]);
     }
-    return fresh;
+}
+
+// The fall effect of an element `rows` rows above its cell.
+std::unique_ptr<TFxEffect> CreateFallEffect(int rows) {
+    const float fromY = static_cast<float>(-kCellSize * rows);
+    std::vector<std::optional<CFX>>& made = State().fallEffects;
+    if (made.size() <= static_cast<size_t>(rows)) made.resize(static_cast<size_t>(rows) + 1);
+    std::optional<CFX>& prototype = made[static_cast<size_t>(rows)];
+    if (!prototype) {
+        prototype.emplace();
+        prototype->StartByName("element_fall", 0, fromY, 0, 0);
+    }
+    // A missing effect is over at once; the table's own start reports it, as for any effect.
+    if (prototype->IsOver()) {
+        std::unique_ptr<TFxEffect> fall = CreateFxEffect("element_fall");
+        fall->StartAt(0, fromY, 0, 0);
+        return fall;
+    }
+    return CreateFxEffectFromCfx(*prototype);
 }
 
 void Place(std::unique_ptr<TElement> element, const CellPos& at) {
@@ -121,10 +149,8 @@ void SettleColumn(int x) {
         if (k < 0 || !Cell(x, k).IsMovable()) continue;
         TCell& target = Cell(x, j);
         target.PutElement(Cell(x, k).TakeElement(), x, j);
-        std::unique_ptr<TFxEffect> fall = CreateFxEffect("element_fall");
         // From the height of the fall (negative, 40 px a row) down into the cell.
-        fall->StartAt(0, static_cast<float>(kCellSize * (k - j)), 0, 0);
-        target.SetEffect(std::move(fall), true, true, true);
+        target.SetEffect(CreateFallEffect(j - k), true, true, true);
     }
 }
 
@@ -250,6 +276,7 @@ bool GameField::Init(const LuaValue& level) {
     // Events of the previous level have no place in this one.
     s.posted.clear();
     s.dispatching.clear();
+    s.fallEffects.clear();
     {
         LuaValue screenPos = g_gameLua.GetGlobal("game").Field("gamefield_screen_pos");
         s.backgroundX = screenPos.Index(1).ToFloat();
@@ -306,6 +333,7 @@ void GameField::Clear() {
     s.background.Clear();
     s.posted.clear();
     s.dispatching.clear();
+    s.fallEffects.clear();
     RebuildCells(0, 0);
 }
 
@@ -420,10 +448,11 @@ void GameField::Fall() {
     for (TCell& cell : s.cells) cell.SetEffect(nullptr, true, false, false);
 
     int obstacles = CountObstacles();
-    CellList holes;
+    CellList& holes = s.holes;
     FindFillableCells(holes);
     Shuffle(holes);
-    std::vector<std::unique_ptr<TElement>> fresh = CreateRefillElements(static_cast<int>(holes.size()), obstacles);
+    std::vector<std::unique_ptr<TElement>>& fresh = s.fresh;
+    CreateRefillElements(static_cast<int>(holes.size()), obstacles, fresh);
 
     // Fixed new elements stay in the random holes they get.
     size_t next = 0;
@@ -437,11 +466,12 @@ void GameField::Fall() {
     for (size_t i = next; i < holes.size() && next < fresh.size(); ++i)
         if (Cell(holes[i].x, holes[i].y).IsEmpty()) Place(std::move(fresh[next++]), holes[i]);
 
-    CellList tops;
+    CellList& tops = s.tops;
     FindFillableCells(tops);
     for (size_t i = 0; i < tops.size() && next < fresh.size(); ++i)
         if (Cell(tops[i].x, tops[i].y).IsEmpty()) Place(std::move(fresh[next++]), tops[i]);
-    // The new elements that found no cell go with `fresh`.
+    // The new elements that found no cell are let go.
+    fresh.clear();
 }
 
 void GameField::UpdateCells() {

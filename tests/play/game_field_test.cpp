@@ -384,6 +384,22 @@ TEST_F(GameFieldTest, AFallOfThreeRowsStartsDrawn120PixelsAbove) {
     EXPECT_EQ(landed.Colour(), 1);
 }
 
+// Every falling element starts from its own height, in one fall and in the next level's.
+TEST_F(GameFieldTest, FallsOfDifferentHeightsEachStartFromTheirOwnRow) {
+    for (int level = 0; level < 2; ++level) {
+        Field(2, 4);
+        Put(0, 0, Basic(1));
+        Put(1, 2, Basic(2));
+        RefillSource_Set(nullptr);
+        GameField::Fall();
+        ASSERT_TRUE(GameField::CellAt(0, 3).HasEffect());
+        ASSERT_TRUE(GameField::CellAt(1, 3).HasEffect());
+        EXPECT_EQ(GameField::CellAt(0, 3).GetEffect()->GetPos().y, -120.0f) << "level " << level;
+        EXPECT_EQ(GameField::CellAt(1, 3).GetEffect()->GetPos().y, -40.0f) << "level " << level;
+        EXPECT_FALSE(GameField::CellAt(0, 3).GetEffect()->IsOver());
+    }
+}
+
 TEST_F(GameFieldTest, NewObstaclesStayWithinTheCap) {
     Field(3, 2, 2);
     Put(0, 1, Stone());

@@ -1,0 +1,507 @@
+// Drawing: the quad programs, batching and streaming the quads, the offscreen picture and its
+// present, textures and screenshots.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+#include <epoxy/glx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_hge_service.h"
+
+namespace sdl_hge {
+namespace {
+
+// Vertex layout is hgeVertex as it stands: the quads go to the buffer without repacking.
+static_assert(sizeof(hgeVertex) == 24, "hgeVertex layout is uploaded as is");
+
+// Textured quads with per-corner colours, the colour either multiplied with the texel or added to
+// it: one program each, so no fragment pays for the other. Colours arrive as ARGB words, so the
+// bytes read B, G, R, A.
+const char* kVertexBody = R"(
+ATTR vec2 aPos;
+ATTR vec4 aCol;
+ATTR vec2 aUV;
+VOUT vec4 vCol;
+VOUT vec2 vUV;
+uniform vec4 uView;
+void main() {
+    vCol = aCol.zyxw;
+    vUV = aUV;
+    gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
+}
+)";
+
+const char* kFragmentBody = R"(
+VIN vec4 vCol;
+VIN vec2 vUV;
+uniform sampler2D uTex;
+void main() {
+    vec4 t = TEX(uTex, vUV);
+#ifdef COLOR_ADD
+    FRAG = vec4(min(t.rgb + vCol.rgb, vec3(1.0)), t.a * vCol.a);
+#else
+    FRAG = t * vCol;
+#endif
+}
+)";
+
+GLuint CompileShader(GLenum type, const char* head, const char* defines, const char* body, std::string& log) {
+    GLuint shader = glCreateShader(type);
+    const char* parts[] = {head, defines, body};
+    glShaderSource(shader, 3, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char text[1024] = {};
+        glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+        log = text;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+// The quad program of the dialect, with the colour multiplied or added; 0 and the reason on failure.
+GLuint LinkProgram(const ShaderDialect& dialect, bool colorAdd, std::string& error) {
+    std::string log;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, dialect.vertexHead, "", kVertexBody, log);
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, dialect.fragmentHead, colorAdd ? "#define COLOR_ADD\n" : "",
+                                   kFragmentBody, log)
+                   : 0;
+    if (!fs) {
+        if (vs) glDeleteShader(vs);
+        error = "Can't compile the shader: " + log;
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, kAttrPos, "aPos");
+    glBindAttribLocation(program, kAttrCol, "aCol");
+    glBindAttribLocation(program, kAttrUV, "aUV");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char text[1024] = {};
+        glGetProgramInfoLog(program, sizeof text, nullptr, text);
+        error = std::string("Can't link the shader: ") + text;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+}  // namespace
+
+bool SdlHge::CreateRenderer() {
+    const ContextKind& kind = *contextKind_;
+    bool es = !epoxy_is_desktop_gl();
+    if (!es && epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))
+        return Fail("OpenGL framebuffer objects are not available");
+
+    for (int colorAdd = 0; colorAdd < 2; ++colorAdd) {
+        std::string error;
+        programs_[colorAdd] = LinkProgram(*kind.dialect, colorAdd != 0, error);
+        if (!programs_[colorAdd]) return Fail(error);
+        glUseProgram(programs_[colorAdd]);
+        // Both draw the picture in its own pixels, top row first.
+        glUniform4f(glGetUniformLocation(programs_[colorAdd], "uView"), 2.0f / screenW_, -2.0f / screenH_, -1.0f,
+                    1.0f);
+        glUniform1i(glGetUniformLocation(programs_[colorAdd], "uTex"), 0);
+    }
+    usedProgram_ = programs_[1];
+
+    if (kind.needsVertexArray) {
+        glGenVertexArrays(1, &vertexArray_);
+        glBindVertexArray(vertexArray_);
+    }
+    // Every batch is a run of quads, so one index list serves them all.
+    std::vector<GLushort> indices(kBatchQuads * 6);
+    for (int q = 0; q < kBatchQuads; ++q) {
+        GLushort base = static_cast<GLushort>(q * 4);
+        GLushort* i = &indices[q * 6];
+        i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base + 2, i[4] = base + 3, i[5] = base;
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, kStreamQuads * 4 * sizeof(hgeVertex), nullptr, GL_STREAM_DRAW);
+    streamedQuads_ = 0;
+    mapRange_ = es ? epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_EXT_map_buffer_range")
+                   : epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
+    glEnableVertexAttribArray(kAttrPos);
+    glEnableVertexAttribArray(kAttrCol);
+    glEnableVertexAttribArray(kAttrUV);
+    vertices_.assign(kBatchQuads * 4, hgeVertex{});
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const std::uint32_t white = 0xFFFFFFFF;
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // The game's picture: drawn at its own size, so screenshots and the scaled full screen both
+    // read one image.
+    glGenTextures(1, &pictureTexture_);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screenW_, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &frameBuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return Fail("Can't draw into an offscreen picture");
+    boundTexture_ = 0;
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    boundBlend_ = -1;
+    // The first viewport is the window's; the picture's frames before the first present need their own.
+    glViewport(0, 0, screenW_, screenH_);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    backPreserved_ = false;
+    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        auto preserved = [&] {
+            EGLint behaviour = 0;
+            return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+        };
+        // SDL's offscreen driver draws into a pbuffer, on which a swap has no effect.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        backPreserved_ = preserved() || (driver && std::strcmp(driver, "offscreen") == 0);
+    }
+    direct_ = false;
+    return true;
+}
+
+void SdlHge::DestroyRenderer() {
+    for (auto& [handle, texture] : textures_) glDeleteTextures(1, &texture.name);
+    textures_.clear();
+    GLuint textures[] = {pictureTexture_, whiteTexture_};
+    glDeleteTextures(2, textures);
+    if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
+    GLuint buffers[] = {vertexBuffer_, indexBuffer_};
+    glDeleteBuffers(2, buffers);
+    if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+    for (GLuint& program : programs_) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
+    usedProgram_ = 0;
+    vertexArray_ = vertexBuffer_ = indexBuffer_ = frameBuffer_ = pictureTexture_ = whiteTexture_ = 0;
+    direct_ = false;
+    vertices_.clear();
+    batchQuads_ = 0;
+}
+
+void SdlHge::System_Snapshot(const char* path) {
+    if (!context_ || !path || !*path) return;
+    Flush();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(screenW_) * screenH_ * 4);
+    glReadPixels(0, 0, screenW_, screenH_, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 24, SDL_PIXELFORMAT_RGB24);
+    if (!shot) return;
+    // GL rows run bottom to top; the file's run top to bottom.
+    for (int y = 0; y < screenH_; ++y) {
+        const std::uint8_t* from = &pixels[static_cast<std::size_t>(screenH_ - 1 - y) * screenW_ * 4];
+        auto* to = static_cast<std::uint8_t*>(shot->pixels) + static_cast<std::size_t>(y) * shot->pitch;
+        for (int x = 0; x < screenW_; ++x, from += 4, to += 3) to[0] = from[0], to[1] = from[1], to[2] = from[2];
+    }
+    SDL_SaveBMP(shot, path);
+    SDL_FreeSurface(shot);
+}
+
+// ---- drawing ----
+
+void SdlHge::UseProgram(GLuint program) {
+    if (program == usedProgram_) return;
+    glUseProgram(program);
+    usedProgram_ = program;
+}
+
+bool SdlHge::Gfx_BeginScene() {
+    if (!context_ || inScene_) return false;
+    inScene_ = true;
+    BindTarget();
+    return true;
+}
+
+// Where the next frame draws. The window itself, when the picture fills it unscaled and stays in it
+// after the swap: that spares a full-screen pass and the wait for the frame's rasterisation it brings.
+void SdlHge::BindTarget() {
+    if (!context_) return;
+    Flush();
+    bool direct = backPreserved_ && fit_.x == 0 && fit_.y == 0 && fit_.w == screenW_ && fit_.h == screenH_ &&
+                  drawableW_ == screenW_ && drawableH_ == screenH_;
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : frameBuffer_);
+    glViewport(0, 0, screenW_, screenH_);
+    if (direct && !direct_) {
+        // The window's alpha stays opaque, or a compositor would show through.
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, direct ? GL_FALSE : GL_TRUE);
+    direct_ = direct;
+}
+
+void SdlHge::Gfx_EndScene() {
+    if (!inScene_) return;
+    Flush();
+    Present();
+    inScene_ = false;
+}
+
+void SdlHge::ChooseDrawableQuery() {
+    drawableQuery_ = DrawableQuery::kSdl;
+    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+        drawableQuery_ = DrawableQuery::kEgl;
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11 || !glXGetCurrentContext()) return;
+    Display* display = glXGetCurrentDisplay();
+    // Drawable queries came with GLX 1.3.
+    if (display && epoxy_glx_version(display, DefaultScreen(display)) >= 13) drawableQuery_ = DrawableQuery::kGlx;
+}
+
+// The size the window's pixels really have, and the picture fitted into it.
+void SdlHge::FitToDrawable() {
+    if (!window_) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (drawableQuery_ == DrawableQuery::kEgl) {
+        EGLDisplay display = eglGetCurrentDisplay();
+        EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        EGLint ew = 0, eh = 0;
+        if (eglQuerySurface(display, surface, EGL_WIDTH, &ew) && eglQuerySurface(display, surface, EGL_HEIGHT, &eh) &&
+            ew > 0 && eh > 0)
+            w = ew, h = eh;
+    } else if (drawableQuery_ == DrawableQuery::kGlx) {
+        Display* display = glXGetCurrentDisplay();
+        GLXDrawable drawable = glXGetCurrentDrawable();
+        unsigned gw = 0, gh = 0;
+        if (display && drawable) {
+            glXQueryDrawable(display, drawable, GLX_WIDTH, &gw);
+            glXQueryDrawable(display, drawable, GLX_HEIGHT, &gh);
+        }
+        if (gw > 0 && gh > 0) w = static_cast<int>(gw), h = static_cast<int>(gh);
+    }
+    drawableW_ = w;
+    drawableH_ = h;
+    fit_ = FitPicture(w, h, screenW_, screenH_);
+}
+
+void SdlHge::Present() {
+    if (!context_) return;
+    if (direct_) {
+        // The picture stays bound, where screenshots until the next frame read it.
+        SDL_GL_SwapWindow(window_);
+        FitToDrawable();
+        return;
+    }
+    FitToDrawable();
+    const int dw = drawableW_, dh = drawableH_;
+    const PictureRect r = fit_;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The picture's alpha stays out of the window, or a compositor would show through.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glViewport(r.x, dh - r.y - r.h, r.w, r.h);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    UseProgram(programs_[0]);
+    // The picture texture holds its top row last, so the quad's v runs from 1 at the top.
+    const float w = static_cast<float>(screenW_), h = static_cast<float>(screenH_);
+    hgeVertex quad[4];
+    quad[0].x = 0, quad[0].y = 0, quad[0].tx = 0, quad[0].ty = 1;
+    quad[1].x = w, quad[1].y = 0, quad[1].tx = 1, quad[1].ty = 1;
+    quad[2].x = w, quad[2].y = h, quad[2].tx = 1, quad[2].ty = 0;
+    quad[3].x = 0, quad[3].y = h, quad[3].tx = 0, quad[3].ty = 0;
+    DrawQuads(quad, 1);
+    SDL_GL_SwapWindow(window_);
+
+    glEnable(GL_BLEND);
+    boundTexture_ = pictureTexture_;
+    boundBlend_ = -1;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
+    glViewport(0, 0, screenW_, screenH_);
+}
+
+void SdlHge::Gfx_Clear(std::uint32_t color) {
+    if (!context_) return;
+    Flush();
+    glClearColor(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                 (color >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void SdlHge::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) {
+    // No vertical scale means no transform (all zero is how callers reset it).
+    if (vscale == 0.0f) {
+        transformed_ = false;
+        return;
+    }
+    // p' = R(-rot) * S * (p - c) + c + d, with c = (x, y), d = (dx, dy).
+    float c = std::cos(rot), s = std::sin(rot);
+    float a = c * hscale, b = s * vscale, d = -s * hscale, e = c * vscale;
+    matrix_[0] = a, matrix_[1] = b, matrix_[2] = x + dx - (a * x + b * y);
+    matrix_[3] = d, matrix_[4] = e, matrix_[5] = y + dy - (d * x + e * y);
+    transformed_ = true;
+}
+
+void SdlHge::Gfx_RenderQuad(const hgeQuad* quad) {
+    if (!context_ || !quad) return;
+    if (batchQuads_ > 0 && (quad->tex != batchTex_ || quad->blend != batchBlend_)) Flush();
+    if (batchQuads_ == kBatchQuads) Flush();
+    batchTex_ = quad->tex;
+    batchBlend_ = quad->blend;
+    hgeVertex* out = &vertices_[static_cast<std::size_t>(batchQuads_) * 4];
+    std::copy(quad->v, quad->v + 4, out);
+    if (transformed_) {
+        for (int i = 0; i < 4; ++i) {
+            float x = out[i].x, y = out[i].y;
+            out[i].x = matrix_[0] * x + matrix_[1] * y + matrix_[2];
+            out[i].y = matrix_[3] * x + matrix_[4] * y + matrix_[5];
+        }
+    }
+    ++batchQuads_;
+}
+
+void SdlHge::BindBatchState(HTEXTURE tex, int blend) {
+    GLuint name = whiteTexture_;
+    if (tex) {
+        auto it = textures_.find(tex);
+        if (it != textures_.end()) name = it->second.name;
+    }
+    if (name != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        boundTexture_ = name;
+    }
+    UseProgram(programs_[(blend & BLEND_COLORADD) ? 1 : 0]);
+    if (blend != boundBlend_) {
+        glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+        boundBlend_ = blend;
+    }
+}
+
+// Copies the quads into the next free part of the vertex buffer and draws them.
+void SdlHge::DrawQuads(const hgeVertex* vertices, int quads) {
+    if (streamedQuads_ + quads > kStreamQuads) {
+        glBufferData(GL_ARRAY_BUFFER, kStreamQuads * 4 * sizeof(hgeVertex), nullptr, GL_STREAM_DRAW);
+        streamedQuads_ = 0;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(quads) * 4 * sizeof(hgeVertex);
+    const std::size_t at = static_cast<std::size_t>(streamedQuads_) * 4 * sizeof(hgeVertex);
+    void* mapped = mapRange_ ? glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes),
+                                                GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT)
+                             : nullptr;
+    if (mapped) {
+        std::memcpy(mapped, vertices, bytes);
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), vertices);
+    }
+    auto offset = [at](std::size_t field) { return reinterpret_cast<const void*>(at + field); };
+    glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, x)));
+    glVertexAttribPointer(kAttrCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(hgeVertex), offset(offsetof(hgeVertex, col)));
+    glVertexAttribPointer(kAttrUV, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, tx)));
+    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    streamedQuads_ += quads;
+}
+
+void SdlHge::Flush() {
+    if (batchQuads_ == 0 || !context_) return;
+    BindBatchState(batchTex_, batchBlend_);
+    DrawQuads(vertices_.data(), batchQuads_);
+    batchQuads_ = 0;
+}
+
+// ---- textures ----
+
+HTEXTURE SdlHge::Texture_Load(const char* file) {
+    if (!context_ || !file) return 0;
+    SDL_Surface* loaded = IMG_Load(file);
+    if (!loaded) return 0;
+    // ABGR8888 is R, G, B, A in memory: what GL_RGBA reads.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return 0;
+    Texture texture;
+    texture.width = rgba->w;
+    texture.height = rgba->h;
+    std::vector<std::uint8_t> packed;
+    const void* pixels = rgba->pixels;
+    if (rgba->pitch != rgba->w * 4) {  // GL ES has no row length: pack the rows tightly
+        packed.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+        for (int y = 0; y < rgba->h; ++y)
+            std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                        rgba->w * 4, &packed[static_cast<std::size_t>(y) * rgba->w * 4]);
+        pixels = packed.data();
+    }
+    Flush();
+    glGenTextures(1, &texture.name);
+    glBindTexture(GL_TEXTURE_2D, texture.name);
+    boundTexture_ = texture.name;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SDL_FreeSurface(rgba);
+    HTEXTURE handle = nextTexture_++;
+    textures_[handle] = texture;
+    return handle;
+}
+
+void SdlHge::Texture_Free(HTEXTURE tex) {
+    auto it = textures_.find(tex);
+    if (it == textures_.end()) return;
+    if (batchQuads_ > 0 && batchTex_ == tex) Flush();
+    if (boundTexture_ == it->second.name) boundTexture_ = 0;
+    glDeleteTextures(1, &it->second.name);
+    textures_.erase(it);
+}
+
+int SdlHge::Texture_GetWidth(HTEXTURE tex) {
+    auto it = textures_.find(tex);
+    return it == textures_.end() ? 0 : it->second.width;
+}
+
+int SdlHge::Texture_GetHeight(HTEXTURE tex) {
+    auto it = textures_.find(tex);
+    return it == textures_.end() ? 0 : it->second.height;
+}
+
+}  // namespace sdl_hge

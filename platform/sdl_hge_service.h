@@ -1,0 +1,181 @@
+// The SDL/OpenGL graphics service's own parts, shared by its files: the window and context
+// (sdl_hge.cpp), drawing (sdl_hge_render.cpp), input (sdl_hge_input.cpp) and the log
+// (sdl_hge_log.cpp).
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/hge_service.h"
+#include "platform/sdl_hge.h"
+
+namespace sdl_hge {
+
+constexpr int kBatchQuads = 16384;  // 65536 vertices: indices still fit 16 bits
+// The vertex buffer is filled front to back across batches and frames, so a batch never waits for
+// the draws before it; a full buffer is orphaned, which gives it fresh storage.
+constexpr int kStreamQuads = 4 * kBatchQuads;
+
+enum Attribute : GLuint { kAttrPos = 0, kAttrCol = 1, kAttrUV = 2 };
+
+struct ShaderDialect {
+    const char* vertexHead;
+    const char* fragmentHead;
+};
+
+// An OpenGL context kind the window may get, with the shader dialect it speaks.
+struct ContextKind {
+    int profile, major, minor;
+    const ShaderDialect* dialect;
+    bool needsVertexArray;
+    const char* name;
+};
+
+struct Texture {
+    GLuint name = 0;
+    int width = 0, height = 0;
+};
+
+class SdlHge final : public HgeService {
+public:
+    ~SdlHge() override {
+        System_Shutdown();
+        CloseLog();
+    }
+
+    void System_SetStateBool(int state, bool value) override;
+    void System_SetStateFunc(int state, hgeCallback value) override;
+    void System_SetStateInt(int state, int value) override;
+    void System_SetStateString(int state, const char* value) override;
+    int System_GetStateInt(int state) override;
+
+    bool System_Initiate() override;
+    void System_Shutdown() override;
+    bool System_Start() override;
+    std::string System_GetErrorMessage() override { return error_; }
+    void System_Log(const char* text) override;
+    void System_Snapshot(const char* path) override;
+    void Release() override { delete this; }
+
+    bool Resource_AttachPack(const char*) override { return false; }  // packs are not supported
+    void Resource_RemovePack(const char*) override {}
+
+    int Random_Int(int min, int max) override;
+    float Random_Float(float min, float max) override;
+    float Timer_GetDelta() override { return delta_; }
+
+    bool Input_GetEvent(hgeInputEvent* event) override;
+    int Input_GetKey() override { return keyPressed_; }
+    bool Input_GetKeyState(int vk) override;
+    bool Input_GetMousePos(float* x, float* y) override;
+    void Input_SetMousePos(float x, float y) override;
+    void Input_ShowSystemCursor(bool shown) override;
+
+    bool Gfx_BeginScene() override;
+    void Gfx_EndScene() override;
+    void Gfx_Clear(std::uint32_t color) override;
+    void Gfx_RenderQuad(const hgeQuad* quad) override;
+    void Gfx_SetTransform(float x, float y, float dx, float dy, float rot, float hscale, float vscale) override;
+
+    HTEXTURE Texture_Load(const char* file) override;
+    void Texture_Free(HTEXTURE tex) override;
+    int Texture_GetWidth(HTEXTURE tex) override;
+    int Texture_GetHeight(HTEXTURE tex) override;
+
+private:
+    bool Fail(const std::string& what);
+    bool CreateWindowAndContext();
+    bool CreateRenderer();
+    void DestroyRenderer();
+    void ApplyWindowed();
+    void ApplyCursor();
+
+    void Flush();
+    void BindBatchState(HTEXTURE tex, int blend);
+    void DrawQuads(const hgeVertex* vertices, int quads);
+    void Present();
+    void BindTarget();
+    void UseProgram(GLuint program);
+    void ChooseDrawableQuery();
+    void FitToDrawable();
+
+    void OpenLog();
+    void CloseLog();
+
+    // Returns true when the loop must end.
+    bool HandleEvent(const SDL_Event& e);
+    void HandleKey(const SDL_KeyboardEvent& e, bool down);
+    void ReleaseAllKeys();
+    void PushEvent(int type, int key, int wheel = 0, int chr = 0);
+    void HandleText(const char* text);
+    void MouseToGame(int wx, int wy);
+
+    // States.
+    hgeCallback frameFunc_ = nullptr, focusLostFunc_ = nullptr, focusGainFunc_ = nullptr, exitFunc_ = nullptr;
+    std::string title_;
+    std::string logPath_;
+    bool logStarted_ = false;  // the first line of a run recreates the file
+    FILE* logFile_ = nullptr;
+    int screenW_ = 800, screenH_ = 600, screenBpp_ = 32;
+    int fps_ = 0;  // 0 or below: unlimited
+    bool windowed_ = false;
+    bool dontSuspend_ = false;
+    bool hideMouse_ = true;
+    bool cursorShown_ = true;
+    std::map<int, int> otherInts_;
+    std::string error_;
+
+    // SDL and GL.
+    bool videoStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    const ContextKind* contextKind_ = nullptr;
+    GLuint programs_[2] = {0, 0};  // colour multiplied, colour added
+    GLuint usedProgram_ = 0;
+    GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLuint frameBuffer_ = 0, pictureTexture_ = 0, whiteTexture_ = 0;
+    bool mapRange_ = false;  // buffer ranges can be written without waiting for the draws that read them
+    int streamedQuads_ = 0;  // quads taken of the vertex buffer's present storage
+    // An unscaled picture is drawn straight into the window when the window keeps it after the swap
+    // (screenshots and repaints read it there); otherwise into the offscreen picture, scaled at present.
+    bool backPreserved_ = false;
+    bool direct_ = false;
+    // Where the window's real size is asked: SDL's own idea of it is what it asked the window
+    // manager for, which a bare X server (or the offscreen driver) never grants.
+    enum class DrawableQuery { kSdl, kEgl, kGlx } drawableQuery_ = DrawableQuery::kSdl;
+    int drawableW_ = 0, drawableH_ = 0;
+    PictureRect fit_;  // the picture inside the drawable, in its pixels, top row first
+
+    // Batch.
+    std::vector<hgeVertex> vertices_;
+    int batchQuads_ = 0;
+    HTEXTURE batchTex_ = 0;
+    int batchBlend_ = BLEND_DEFAULT;
+    GLuint boundTexture_ = 0;
+    int boundBlend_ = -1;
+    bool inScene_ = false;
+    bool transformed_ = false;
+    float matrix_[6] = {1, 0, 0, 0, 1, 0};  // x' = m0 x + m1 y + m2, y' = m3 x + m4 y + m5
+
+    std::unordered_map<HTEXTURE, Texture> textures_;
+    HTEXTURE nextTexture_ = 1;
+
+    // Frame loop and input.
+    float delta_ = 0;
+    bool active_ = true;
+    std::deque<hgeInputEvent> events_;
+    int keyPressed_ = 0;
+    std::map<int, int> heldKeys_;  // physical key (scancode) -> virtual key it went down as
+    int heldButtons_ = 0;          // bits of buttons 1, 2, 4
+    bool mouseInWindow_ = false;
+    float mouseX_ = 0, mouseY_ = 0;
+};
+
+}  // namespace sdl_hge
