@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "engine/config.h"
+#include "dialogs/win_ingame.h"
+#include "dialogs/win_options.h"
 #include "engine/sound.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
@@ -97,6 +99,8 @@ void BindSettingsFiles() {
     };
     g_gameSteps.saveOptions = Options_Save;
     g_gameSteps.saveHighScores = HS_Save;
+    // The in-game menu's options button: the menu lives in level play, the window beside it.
+    WinIngame::SetOptionsFactory([] { return std::make_shared<WinOptions>(); });
 }
 
 // SIGTERM (a logout, a service stop) and SIGINT (Ctrl+C) end the game at the next frame. Hooked

@@ -53,7 +53,13 @@ TEST(EngineData, EverySpriteLoadsAndEveryTextureFileExists) {
     g_hge = &hge;
     LOG_SetSink(Capture);
     VID_Init();
-    for (const auto& name : StringKeys(L, {"SPRITES"})) EXPECT_GE(VID_LoadSprite(name.c_str()), 0) << name;
+    // One at a time: the texture table holds what the screens have alive, not every picture the
+    // game ships, and a sprite's texture goes with its last sprite.
+    for (const auto& name : StringKeys(L, {"SPRITES"})) {
+        int id = VID_LoadSprite(name.c_str());
+        EXPECT_GE(id, 0) << name;
+        if (id >= 0) VID_DeleteSprite(id);
+    }
     EXPECT_TRUE(g_errors.empty()) << g_errors.front();
     VID_Destroy();
     LOG_SetSink(nullptr);
