@@ -488,13 +488,15 @@ end
 picture "list_arrows" { w = 24, h = 24, cols = 5, frames = list_arrow_frames() }
 picture "list_field" {
   w = 120, h = 24,
-  layers = { { "panel", fill = P.parchment, border = P.wood, border_width = 2, radius = 5, shadow = false, margin = 1 } },
+  -- Dark, like the HUD's wells: the lists and edits write in the light menu font.
+  layers = { { "panel", fill = P.plum_dark, fill2 = P.plum, border = P.gold_dark, border_width = 2, radius = 5,
+               shadow = false, margin = 1 } },
 }
 
--- The text edit: a parchment field whose rim warms to gold as the pointer comes (idle + 2
--- hover frames), and a caret that blinks (lit, then clear).
+-- The text edit: a dark field (the typed name is in the light menu font) whose rim warms to gold
+-- as the pointer comes (idle + 2 hover frames), and a caret that blinks (lit, then clear).
 local function edit_field(border)
-  return { { "panel", fill = P.cream, fill2 = P.parchment, border = border, border_width = 2, radius = 5,
+  return { { "panel", fill = P.plum_dark, fill2 = P.plum, border = border, border_width = 2, radius = 5,
              shadow = false, margin = 1 } }
 end
 picture "edit_field" {
@@ -503,7 +505,7 @@ picture "edit_field" {
 }
 picture "edit_caret" {
   w = 3, h = 18,
-  frames = { { { "fill", color = P.ink } }, { { "fill", color = P.ink, alpha = 0 } } },
+  frames = { { { "fill", color = P.cream } }, { { "fill", color = P.cream, alpha = 0 } } },
 }
 
 picture "slider_track" {
