@@ -23,50 +23,26 @@
 #include "shell/profile.h"
 #include "shell/profile_list.h"
 #include "tests/support/game_data.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/shipped_windows.h"
 
 namespace {
-
-std::vector<std::string> g_errors;
-void Capture(const char* line) {
-    std::string text = line;
-    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
 
 constexpr const char* kButtons[] = {"win_ingame_resume", "win_ingame_trophy", "win_ingame_options", "win_ingame_help",
                                     "win_ingame_exit"};
 // Lua index of a shared button look's hit width and height (S[14], S[15]).
 constexpr int kHitW = 15, kHitH = 16;
 
-class ShippedIngame : public GameDataTest {
+class ShippedIngame : public ShippedWindowsTest {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        K_ResetConfig();
-        g_hge = &hge;
+        ShippedWindowsTest::SetUp();
         hge.frameSeconds = 0.02f;
         g_frameDelta = 20;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_errors.clear();
-        LOG_SetSink(Capture);
-        VID_Init();
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
-        Profiles_Init(nullptr, std::make_unique<TProfile>());
     }
     void TearDown() override {
-        Profiles_Init(nullptr, nullptr);
-        WIN_Init();
-        FNT_Close();
-        VID_Destroy();
-        LOG_SetSink(nullptr);
         g_frameDelta = 0;
-        g_hge = nullptr;
-        K_ResetConfig();
-        GameDataTest::TearDown();
+        ShippedWindowsTest::TearDown();
     }
 
     // The shared look's hit size, from the engine data.
@@ -79,7 +55,6 @@ protected:
         return value;
     }
 
-    RecordingHge hge;
 };
 
 TEST_F(ShippedIngame, TheMenuOpensWithItsChildrenAndItsButtonsFitTheWindow) {
@@ -133,7 +108,7 @@ TEST_F(ShippedIngame, TheMenuOpensWithItsChildrenAndItsButtonsFitTheWindow) {
         INP_Update();
         menu.Update();
     }
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -26,37 +26,20 @@
 #include "shell/profile.h"
 #include "shell/profile_list.h"
 #include "tests/support/game_data.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/shipped_windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::vector<std::string> g_errors;
-void Capture(const char* line) {
-    std::string text = line;
-    if (text.find("ERROR") != std::string::npos) g_errors.push_back(text);
-}
-
-constexpr int kFrame = 32;  // the window frame's width
 constexpr const char* kFontFolder = "media/fonts/";
 
-class ShippedProfileWindows : public GameDataTest {
+class ShippedProfileWindows : public ShippedWindowsTest {
 protected:
     void SetUp() override {
-        GameDataTest::SetUp();
-        K_ResetConfig();
-        g_hge = &hge;
+        ShippedWindowsTest::SetUp();
         hge.frameSeconds = 0.02f;
         g_frameDelta = 20;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_errors.clear();
-        LOG_SetSink(Capture);
-        VID_Init();
-        INP_Init();
-        ACT_InitAll();
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
         savedUserDir_ = g_userDataDir;
         g_userDataDir = testutil::MakeTempDir("profwin_data");
         Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
@@ -64,14 +47,8 @@ protected:
     void TearDown() override {
         Profiles_Init(nullptr, nullptr);
         g_userDataDir = savedUserDir_;
-        WIN_Init();
-        FNT_Close();
-        VID_Destroy();
-        LOG_SetSink(nullptr);
         g_frameDelta = 0;
-        g_hge = nullptr;
-        K_ResetConfig();
-        GameDataTest::TearDown();
+        ShippedWindowsTest::TearDown();
     }
 
     // A few drawn frames; returns the lowest point a glyph reached.
@@ -104,7 +81,6 @@ protected:
         return lowest;
     }
 
-    RecordingHge hge;
     std::string savedUserDir_;
 };
 
@@ -130,7 +106,7 @@ TEST_F(ShippedProfileWindows, EightLongNamesAndEveryControlFitTheirWindows) {
     ExpectDrawnInside(rename, "rename");
     WinContinue again;
     ExpectDrawnInside(again, "continue");
-    for (const auto& line : g_errors) ADD_FAILURE() << line;
+    for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
 }
 
 }  // namespace
