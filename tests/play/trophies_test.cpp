@@ -39,6 +39,7 @@
 #include "shell/profile.h"
 #include "shell/profile_list.h"
 #include "shell/sprite_object.h"
+#include "tests/support/level_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -277,31 +278,9 @@ protected:
         K_ResetConfig();
         g_log.clear();
         LOG_SetSink(Capture);
-        hge.frameSeconds = kFrameMs / 1000.0f;
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_frameDelta = kFrameMs;
-        FX_SetDeltaSource([] { return static_cast<float>(g_frameDelta) / 1000.0f; });
         snd = std::make_unique<RecordingSound>();
-        SetSoundFactory([this] { return snd.get(); });
-        INI_Init();
-        ASSERT_FALSE(INI_IsError());
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        ASSERT_EQ(SND_Init(), 1);
-        SND_LoadAll(SND_SAMPLE);
-        FNT_Init();
-        GUI_Init();
-        WIN_Init();
-        SCRCONV_Init();
-        SpriteRefs_Clear();
-        g_gameLua.Open();
-        g_gameLua.DoFile("k_gamedata.lua");
-        RegisterElementCreators();
-        RegisterBonusCreators();
-        RefillSource_Set(nullptr);
+        testutil::OpenLevelEngine(hge, *snd, kFrameMs);
+        if (HasFatalFailure()) return;
         StartProfiles();
         Profiles_GetActive()->level = 1;
     }
@@ -309,19 +288,7 @@ protected:
         game.reset();
         g_modulManager.Clear();
         Profiles_Init(nullptr, nullptr);
-        SND_Destroy();
-        SetSoundFactory(nullptr);
-        FNT_Close();
-        GUI_Close();
-        VID_Destroy();
-        INI_Close();
-        INP_ClearAll();
-        ACT_InitAll();
-        FX_SetDeltaSource(nullptr);
-        LOG_SetSink(nullptr);
-        g_frameDelta = 0;
-        g_hge = nullptr;
-        K_ResetConfig();
+        testutil::CloseLevelEngine();
         ASSERT_EQ(::chdir(previous_), 0);
     }
 
