@@ -82,6 +82,7 @@ protected:
     void SetUp() override {
         hge.textureSizes["demo.png"] = {64, 32};
         OpenDialogs(kEngineData);
+        SetRestPoint(kFaceX, kFaceY);
         g_gameLua.Open();
         Lua(kGameData);
         Profiles_Init(nullptr, std::make_unique<TProfile>());
@@ -95,23 +96,6 @@ protected:
     static TProfile& profile() { return *Profiles_GetActive(); }
     static void Lua(const std::string& code) { ASSERT_EQ(luaL_dostring(g_gameLua.GetState(), code.c_str()), 0); }
 
-    void Frame(WinBase& window, int x = kFaceX, int y = kFaceY, bool leftDown = false, bool escapeDown = false) {
-        Input(x, y, leftDown, escapeDown);
-        hge.quads.clear();
-        window.Update();
-        window.Render(-10000, -10000, 0, 1, 0);
-    }
-    // Shown, past the opening effect: the next frame runs Process.
-    void Show(WinBase& window) {
-        window.OnShow();
-        Frame(window);
-    }
-    // Over, pressed and released at (x, y).
-    void Click(WinBase& window, int x, int y) {
-        Frame(window, x, y, false);
-        Frame(window, x, y, true);
-        Frame(window, x, y, false);
-    }
     // Quads of the demo sheet cut from (u, v), in texture pixels.
     int Quads(float u, float v) {
         int count = 0;

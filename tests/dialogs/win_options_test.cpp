@@ -49,6 +49,7 @@ protected:
     void SetUp() override {
         hge.textureSizes["track.png"] = {128, 16};
         OpenDialogs(kEngineData);
+        SetRestPoint(kFaceX, kFaceY);
         savedUserDir_ = g_userDataDir;
         g_userDataDir = testutil::MakeTempDir("winoptions");
         Profiles_Init(nullptr, std::make_unique<TProfile>());
@@ -66,21 +67,6 @@ protected:
         g_optSoundVolume = kDefaultSoundVolume;
         g_optCustomCursors = kDefaultCustomCursors;
         DialogFixture::TearDown();
-    }
-
-    void Frame(WinBase& window, int x = kFaceX, int y = kFaceY, bool leftDown = false, bool escapeDown = false) {
-        Input(x, y, leftDown, escapeDown);
-        window.Update();
-        window.Render(-10000, -10000, 0, 1, 0);
-    }
-    void Show(WinBase& window) {
-        window.OnShow();
-        Frame(window);
-    }
-    void Click(WinBase& window, int x, int y) {
-        Frame(window, x, y, false);
-        Frame(window, x, y, true);
-        Frame(window, x, y, false);
     }
     // Grabs the knob of a slider at `value` and lets it go `by` pixels (steps) further right.
     void Drag(WinBase& window, int y, int value, int by) {

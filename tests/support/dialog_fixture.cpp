@@ -79,4 +79,22 @@ void DialogFixture::Input(int x, int y, bool leftDown, bool escapeDown) {
     INP_Update();
 }
 
+void DialogFixture::Frame(WinBase& window, int x, int y, bool leftDown, bool escapeDown) {
+    Input(x, y, leftDown, escapeDown);
+    hge.quads.clear();
+    window.Update();
+    window.Render(-10000, -10000, 0, 1, 0);
+}
+
+void DialogFixture::Show(WinBase& window) {
+    window.OnShow();
+    Frame(window);
+}
+
+void DialogFixture::Click(WinBase& window, int x, int y) {
+    Frame(window, x, y, false);
+    Frame(window, x, y, true);
+    Frame(window, x, y, false);
+}
+
 }  // namespace dialogtest

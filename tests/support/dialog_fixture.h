@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/recording_hge.h"
+#include "shell/win_base.h"
 #include "tests/support/pointer_input.h"
 
 namespace dialogtest {
@@ -29,10 +30,23 @@ protected:
     // This frame's pointer, left button and Escape, then the input poll.
     void Input(int x, int y, bool leftDown, bool escapeDown = false);
 
+    // Window frames for tests that drive a whole window: where the pointer rests between clicks (a
+    // point on the window off every control), one frame of input, update and a draw into a
+    // cleared quad list, showing past the opening effect, and a click of over, press, release.
+    void SetRestPoint(int x, int y) {
+        restX_ = x;
+        restY_ = y;
+    }
+    void Frame(WinBase& window) { Frame(window, restX_, restY_); }
+    void Frame(WinBase& window, int x, int y, bool leftDown = false, bool escapeDown = false);
+    void Show(WinBase& window);
+    void Click(WinBase& window, int x, int y);
+
     RecordingHge hge;
 
 private:
     PointerInput pointer_{hge};
+    int restX_ = kCornerX, restY_ = kCornerY;
 };
 
 }  // namespace dialogtest
