@@ -1,6 +1,7 @@
 #include "dialogs/win_highscores.h"
 
 #include "dialogs/win_input_name.h"
+#include "dialogs/win_profiles.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "shell/lua_file.h"
@@ -22,8 +23,6 @@ float ReadRowHeight() {
         return 0;
     }
 }
-
-bool IsBlank(const std::string& name) { return name.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
 
 }  // namespace
 
@@ -87,7 +86,7 @@ void WinHighscores::Process() {
         if (!edit.IsActive()) edit.SetActive(true);
         if (okClicked || enter) {
             // A name typed away to nothing leaves the row under the profile's name.
-            if (!IsBlank(edit.GetText())) HS_SetName(kTable, position_, edit.GetText());
+            if (!IsBlankName(edit.GetText())) HS_SetName(kTable, position_, edit.GetText());
             ReloadRows();
             mode_ = kViewing;
         }
