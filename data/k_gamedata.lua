@@ -850,3 +850,10 @@ mainmenu = {
 
 -- The profiles window: the rows of names, dh pixels apart.
 win_profiles = { dh = 30 }
+
+-- The intro: how long each logo stays fully shown, and how long the finished loading picture
+-- waits for a key before it goes on to the main menu by itself (both in milliseconds).
+intro = {
+  logo_time_to_live = 2000,
+  time_wait_to_click = 10000,
+}
