@@ -43,6 +43,7 @@ public:
     void Process() override;
     bool OnExit() override { return true; }
 
+    // The step the next frame runs, and the loading percent it draws next.
     int GetState() const { return state_; }
     int GetPercent() const { return percent_; }
 

@@ -1,5 +1,5 @@
-// The intro on a small fixture: two logos described and a third not, effects of 60 ms (three
-// 20 ms frames), a bar 50 pixels wide, a logo staying 200 ms and the finished loading picture
+// The intro on a small fixture: two logos described and a third not, effects of 60 ms (about
+// three 20 ms frames), a bar 50 pixels wide, a logo staying 200 ms and the finished loading picture
 // waiting 300 ms. Every picture has a texture of its own, so the recorded quads say what a frame
 // showed and how bright; the screen's requests go to a manager with nothing registered, which logs
 // each one as it runs it, in order.
