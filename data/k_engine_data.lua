@@ -2004,6 +2004,40 @@ do
   gui_ld.BUTTONS.win_hs_ok = { "button_small", 270, 366, 0, "OK", "font_main", "font_main", "font_main", true }
 end
 
+-- The intro (T_Intro): the studio's and the game's logos over black, one after another from
+-- logo_1 up to the first number not described here, then the loading picture with its bar. The
+-- bar's sprite is cut to the loading percentage from its left; its empty well is painted into
+-- the picture under it. Texts sit under the bar, the any-key line where the loading one was.
+do
+  local CENTRE, TOP_LEFT = -1001, -1000
+  for _, name in ipairs({ "logo_1", "logo_2", "intro_back", "intro_progress_bar" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  SPRITES.logo_1 = { "logo_1", 0, 0, 560, 320, 1, "", 0, 400, 300, "", CENTRE, CENTRE }
+  SPRITES.logo_2 = { "logo_2", 0, 0, 640, 360, 1, "", 0, 400, 300, "", CENTRE, CENTRE }
+  SPRITES.intro_back = { "intro_back", 0, 0, 800, 600, 1, "", 0, 0, 0, "", TOP_LEFT, TOP_LEFT }
+  SPRITES.intro_progress_bar = { "intro_progress_bar", 0, 0, 440, 22, 1, "", 0, 180, 522, "", TOP_LEFT, TOP_LEFT }
+
+  local CREAM = { 255, 255, 242, 214 }
+  gui.TEXTS.intro_loading = { 400, 566, "font_main", "Loading...", 2, 1 }
+  gui.TEXTS.intro_loading_color = CREAM
+  gui.TEXTS.intro_anykey = { 400, 566, "font_main", "Click or press any key", 2, 1 }
+  gui.TEXTS.intro_anykey_color = CREAM
+
+  -- Logos and the loading picture come out of the dark and go back into it.
+  FX.intro_appear = {
+    stopflags = 1, lifetime = 700,
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 700, 255, 255 } },
+  }
+  FX.intro_disappear = {
+    stopflags = 1, lifetime = 500,
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 500, 0, 0 } },
+  }
+
+  -- The menu's tune: it starts with the first logo and plays on into the main menu.
+  sounds.SOUNDS.music_1 = { "media/music/music_menu.wav", 1, true, 70 }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to
