@@ -1981,6 +1981,38 @@ do
   button("win_continue_continue", 370, 320, "Continue")
 end
 
+-- GUI static tables: named constants the engine loads and counts at start (its log tells how
+-- many); nothing in the game reads them. A text is { x, y, a third integer, font, text }, or a
+-- list of plain texts; the numbers are the first list under each key. Entries are named
+-- <key>_<n> from 0.
+gui_static_text = { DATA = {
+  shop_sign = { { 400, 40, 0, "font_main", "Glimmerhold" } },
+  shop_hours = { { "Open at dusk", "Closed at dawn" } },
+} }
+gui_static_long = { STATIC = { screen = { { 800, 600, 16 } } } }
+gui_static_double = { STATIC = { fades = { { 0.4, 0.4 } } } }
+
+-- Comics (ComicsScreen). Every page is a whole-screen picture drawn from its top-left corner; the
+-- page buttons sit at the ends of the pages' wood strip. A turn fades the old page out while the
+-- new one comes in: the effect's alpha is the old page's, the new page takes the rest.
+do
+  for c, pages in ipairs({ 3, 1 }) do
+    for n = 1, pages do
+      for _, suffix in ipairs({ "", "_f" }) do
+        local name = "comics_" .. c .. "_" .. n .. suffix
+        TEXTURES[name] = "media/" .. name .. ".png"
+        SPRITES[name] = { name, 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 }
+      end
+    end
+  end
+  FX.comics_change_page = {
+    stopflags = 1, lifetime = 600,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 600, 0, 0}},
+  }
+  gui_ld.BUTTONS.comics_prev = { "button_small", 80, 574, 0, "Back", "font_main", "font_main", "font_main", true }
+  gui_ld.BUTTONS.comics_next = { "button_small", 720, 574, 0, "Next", "font_main", "font_main", "font_main", true }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

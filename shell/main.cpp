@@ -16,6 +16,7 @@
 #include "engine/sound.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
+#include "screens/comics_screen.h"
 #include "shell/game_entry.h"
 #include "shell/highscores.h"
 #include "shell/lua_file.h"
@@ -60,8 +61,8 @@ public:
 void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
         manager.RegisterModule(kScreenGame, T_Game::Create);
-        for (int screen : {kScreenMainMenu, kScreenComics})
-            manager.RegisterModule(screen, [](int) { return std::make_unique<RunOver>(); });
+        manager.RegisterModule(kScreenMainMenu, [](int) { return std::make_unique<RunOver>(); });
+        manager.RegisterModule(kScreenComics, ComicsScreen::Create);
         SND_LoadAll(SND_SAMPLE);
     };
     g_gameSteps.firstScreen = kScreenGame;
