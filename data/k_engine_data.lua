@@ -1040,8 +1040,11 @@ do
   image("wh_task_1", TASK_X, TASK_1_Y, "help_task_1")
   image("wh_task_2_empty", TASK_X, TASK_2_Y, "help_task_2_empty")
   image("wh_task_2", TASK_X, TASK_2_Y, "help_task_2")
+  -- The demonstration's pointers: the menu pointer's picture under a sprite of their own, so a
+  -- help window that goes doesn't free the sprite the real pointer draws with.
+  SPRITES.wh_pointer = { "cursor_menu", 0, 0, 32, 32, 1, "", 0, 0, 0, "", 0, 0 }
   local POINTER_A_REST = { 290, 290 }
-  image("wh_pointer_1", POINTER_A_REST[1], POINTER_A_REST[2], "cursor_menu")
+  image("wh_pointer_1", POINTER_A_REST[1], POINTER_A_REST[2], "wh_pointer")
 
   local VISITOR_X, VISITOR_Y = 540, 160
   image("wh_visitor_calm", VISITOR_X, VISITOR_Y, "customer_3")
@@ -1051,7 +1054,7 @@ do
   image("wh_potion_glow", POTION_X, POTION_Y, "help_glow")
   image("wh_potion", POTION_X, POTION_Y, "potion_1")
   local POINTER_B_REST = { 630, 420 }
-  image("wh_pointer_2", POINTER_B_REST[1], POINTER_B_REST[2], "cursor_menu")
+  image("wh_pointer_2", POINTER_B_REST[1], POINTER_B_REST[2], "wh_pointer")
 
   -- Texts.
   local function text(name, x, y, font, words, align, colour)
