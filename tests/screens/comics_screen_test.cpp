@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,7 +153,8 @@ protected:
             auto it = hge.textures.find(q.tex);
             if (it == hge.textures.end()) continue;
             const std::string& file = it->second.file;
-            if (file.size() < 4 || file[0] != 'p' || file.compare(file.size() - 4, 4, ".png") != 0) continue;
+            // p<n>.png or p<n>f.png; the windows' pieces.png is not a page.
+            if (file.size() < 6 || file[0] != 'p' || !std::isdigit(static_cast<unsigned char>(file[1]))) continue;
             pages.push_back({file.substr(0, file.size() - 4), static_cast<int>(q.v[0].col >> 24)});
         }
         return pages;
