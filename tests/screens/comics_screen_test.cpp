@@ -338,4 +338,16 @@ TEST_F(ComicsScreenTest, YesToTheExitQuestionEndsTheGame) {
     EXPECT_TRUE(g_quitRequest);
 }
 
+TEST_F(ComicsScreenTest, EscapeThatCancelsTheExitQuestionLeavesTheComicOpen) {
+    OpenForReading(1);
+    ASSERT_FALSE(g_modulManager.OnExit());
+    for (int i = 0; i < 3; ++i) Frame();
+    Frame(kAwayX, kAwayY, false, true);
+    Frame(kAwayX, kAwayY, false, false);
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(screen_->GetOpenDialog(), nullptr);
+    EXPECT_FALSE(g_quitRequest);
+    EXPECT_EQ(screen_->GetState(), ComicsScreen::kReading);
+}
+
 }  // namespace
