@@ -1040,8 +1040,11 @@ do
   image("wh_task_1", TASK_X, TASK_1_Y, "help_task_1")
   image("wh_task_2_empty", TASK_X, TASK_2_Y, "help_task_2_empty")
   image("wh_task_2", TASK_X, TASK_2_Y, "help_task_2")
+  -- The demonstration's pointers: the menu pointer's picture under a sprite of their own, so a
+  -- help window that goes doesn't free the sprite the real pointer draws with.
+  SPRITES.wh_pointer = { "cursor_menu", 0, 0, 32, 32, 1, "", 0, 0, 0, "", 0, 0 }
   local POINTER_A_REST = { 290, 290 }
-  image("wh_pointer_1", POINTER_A_REST[1], POINTER_A_REST[2], "cursor_menu")
+  image("wh_pointer_1", POINTER_A_REST[1], POINTER_A_REST[2], "wh_pointer")
 
   local VISITOR_X, VISITOR_Y = 540, 160
   image("wh_visitor_calm", VISITOR_X, VISITOR_Y, "customer_3")
@@ -1051,7 +1054,7 @@ do
   image("wh_potion_glow", POTION_X, POTION_Y, "help_glow")
   image("wh_potion", POTION_X, POTION_Y, "potion_1")
   local POINTER_B_REST = { 630, 420 }
-  image("wh_pointer_2", POINTER_B_REST[1], POINTER_B_REST[2], "cursor_menu")
+  image("wh_pointer_2", POINTER_B_REST[1], POINTER_B_REST[2], "wh_pointer")
 
   -- Texts.
   local function text(name, x, y, font, words, align, colour)
@@ -2036,6 +2039,38 @@ do
 
   -- The menu's tune: it starts with the first logo and plays on into the main menu.
   sounds.SOUNDS.music_1 = { "media/music/music_menu.wav", 1, true, 70 }
+end
+
+-- GUI static tables: named constants the engine loads and counts at start (its log tells how
+-- many); nothing in the game reads them. A text is { x, y, a third integer, font, text }, or a
+-- list of plain texts; the numbers are the first list under each key. Entries are named
+-- <key>_<n> from 0.
+gui_static_text = { DATA = {
+  shop_sign = { { 400, 40, 0, "font_main", "Glimmerhold" } },
+  shop_hours = { { "Open at dusk", "Closed at dawn" } },
+} }
+gui_static_long = { STATIC = { screen = { { 800, 600, 16 } } } }
+gui_static_double = { STATIC = { fades = { { 0.4, 0.4 } } } }
+
+-- Comics (ComicsScreen). Every page is a whole-screen picture drawn from its top-left corner; the
+-- page buttons sit at the ends of the pages' wood strip. A turn fades the old page out while the
+-- new one comes in: the effect's alpha is the old page's, the new page takes the rest.
+do
+  for c, pages in ipairs({ 3, 1 }) do
+    for n = 1, pages do
+      for _, suffix in ipairs({ "", "_f" }) do
+        local name = "comics_" .. c .. "_" .. n .. suffix
+        TEXTURES[name] = "media/" .. name .. ".png"
+        SPRITES[name] = { name, 0, 0, 800, 600, 1, "", 0, 0, 0, "", -1000, -1000 }
+      end
+    end
+  end
+  FX.comics_change_page = {
+    stopflags = 1, lifetime = 600,
+    color_a = {type = 1, param = 0, data = {0, 255, 255, 600, 0, 0}},
+  }
+  gui_ld.BUTTONS.comics_prev = { "button_small", 80, 574, 0, "Back", "font_main", "font_main", "font_main", true }
+  gui_ld.BUTTONS.comics_next = { "button_small", 720, 574, 0, "Next", "font_main", "font_main", "font_main", true }
 end
 
 FONTS = {}

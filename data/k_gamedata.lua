@@ -860,3 +860,12 @@ intro = {
   logo_time_to_live = 2000,
   time_wait_to_click = 10000,
 }
+
+-- Comics (ComicsScreen): comics[n] lists the pages of comic n, each page its picture for a male
+-- and for a female keeper (the profile's sex picks). Comic 1 opens a new game, comic 2 follows
+-- the won game. COMICS_DISABLED = true skips them all.
+comics = {
+  { { "comics_1_1", "comics_1_1_f" }, { "comics_1_2", "comics_1_2_f" }, { "comics_1_3", "comics_1_3_f" } },
+  { { "comics_2_1", "comics_2_1_f" } },
+}
+COMICS_DISABLED = false

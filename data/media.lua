@@ -42,6 +42,7 @@
 --   hills     fill, fill2?, rim?, rim_width, base, amplitude, waves, seed   (a ridge of land)
 -- SHAPES: circle ellipse rect rounded pill heart star sun leaf drop moon diamond hexagon octagon
 --   triangle cut_gem shield lightning plus hourglass snowflake crown arrow flask vial bottle jar
+--   gable (a triangle filling its whole box)
 --   (star and sun take points and inner; rounded takes radius; any takes turn in degrees)
 --
 -- Particle files are not made here yet: their format is still being settled.
@@ -1944,5 +1945,206 @@ picture "intro_progress_bar" {
     { "shape", shape = "rounded", radius = 5, fill = "#fff6d060", x = 6, y = 3, w = 428, h = 6 },
   },
 }
+
+
+-- Comics ------------------------------------------------------------------------------------------
+-- Full-screen pages of the comics screen, one picture per page for each keeper: the male keeper
+-- and the female one (long hair) of the level summary's avatars. Panels sit on a dark plum page
+-- inside gold-edged frames; each caption is a parchment box of ink text. The wood strip at the
+-- bottom (y 548 on) is left free for the page buttons, which sit at its two ends.
+do
+  local function keeper(female, look)
+    look = look or {}
+    return { "portrait", skin = female and "#f4d0b0" or "#f0c8a8", hair = female and "#a04a1a" or "#5a3a1a",
+             clothes = look.clothes or "#8a6a4a", hat = look.hat or "none", hat_color = look.hat_color,
+             bg = look.bg or "#e8dcc4", frame = look.frame or P.wood_light, long_hair = female,
+             x = look.x, y = look.y, w = look.w, h = look.h }
+  end
+  -- A caption box at (x, y) of w x (lines x 26 + 18), its lines centred.
+  local function caption(layers, x, y, w, lines)
+    local h = #lines * 26 + 18
+    layers[#layers + 1] = { "panel", fill = P.parchment, fill2 = P.parchment_dark, border = P.wood, border_width = 2,
+                            radius = 8, shadow = true, margin = 1, x = x, y = y, w = w, h = h }
+    for i, line in ipairs(lines) do
+      layers[#layers + 1] = { "text", text = line, size = 18, fill = P.ink, x = x + 8, y = y + 9 + (i - 1) * 26,
+                              w = w - 16, h = 26 }
+    end
+  end
+  -- A panel's frame round (x, y, w, h), drawn after its contents so it covers their edges.
+  local function frame(layers, x, y, w, h)
+    layers[#layers + 1] = { "shape", shape = "rect", fill = "#00000000", outline = P.gold, outline_width = 4,
+                            shadow = false, x = x, y = y, w = w, h = h }
+    layers[#layers + 1] = { "shape", shape = "rect", fill = "#00000000", outline = P.gold_dark, outline_width = 1.5,
+                            shadow = false, x = x + 4, y = y + 4, w = w - 8, h = h - 8 }
+  end
+  local function page(number, of, layers)
+    local all = {
+      { "gradient", stops = { { 0, P.plum }, { 1, P.plum_dark } }, dir = "down" },
+      { "stars", count = 40, seed = 30 + number, color = "#e8b84a40", size = 2, h = 548 },
+    }
+    for _, layer in ipairs(layers) do all[#all + 1] = layer end
+    all[#all + 1] = { "gradient", stops = { { 0, P.wood_light }, { 0.2, P.wood }, { 1, P.wood_dark } }, dir = "down",
+                      y = 548, h = 52 }
+    all[#all + 1] = { "fill", color = P.gold, y = 548, h = 3 }
+    all[#all + 1] = { "text", text = number .. " / " .. of, size = 16, fill = P.gold_light, outline = P.ink,
+                      outline_width = 2, y = 556, h = 40 }
+    return { w = 800, h = 600, layers = all }
+  end
+
+  -- A night sky with hills, and the old shop on the near hill: a wall, a roof, a door and a
+  -- window; `lit` lights the window and the door.
+  local function town(layers, x, y, w, h, lit)
+    local function at(fx, fy, fw, fh) return x + w * fx, y + h * fy, w * fw, h * fh end
+    local function put(layer, fx, fy, fw, fh)
+      layer.x, layer.y, layer.w, layer.h = at(fx, fy, fw, fh)
+      layers[#layers + 1] = layer
+    end
+    put({ "gradient", stops = { { 0, P.sky_top }, { 1, P.sky_bottom } }, dir = "down" }, 0, 0, 1, 1)
+    put({ "stars", count = 50, seed = 4, color = "#fff2d6", size = 2 }, 0, 0, 1, 0.6)
+    put({ "shape", shape = "moon", fill = "#fff6d0", fill2 = "#e8d890", glint = false }, 0.08, 0.1, 0.07, 0.2)
+    put({ "hills", fill = "#3a4a7a", fill2 = "#2a365e", base = 0.35, amplitude = 0.1, waves = 1.5, seed = 3 }, 0, 0.3, 1, 0.7)
+    put({ "hills", fill = "#2a3a4a", fill2 = "#1a2430", base = 0.55, amplitude = 0.06, waves = 1.1, seed = 8 }, 0, 0.4, 1, 0.6)
+    -- The shop.
+    put({ "shape", shape = "rect", fill = "#6a4a3a", fill2 = "#4a2e22", outline = "#2a1a14", outline_width = 2 },
+        0.55, 0.42, 0.26, 0.38)
+    put({ "shape", shape = "rect", fill = "#4a3226", outline = "#2a1a14", outline_width = 2 }, 0.58, 0.16, 0.035, 0.16)
+    put({ "shape", shape = "gable", fill = "#8a3440", fill2 = "#4a1a22", outline = "#2a1014", outline_width = 2 },
+        0.52, 0.2, 0.32, 0.23)
+    if lit then
+      put({ "glow", color = "#ffd890c0", size = 1.0 }, 0.56, 0.44, 0.14, 0.3)
+      put({ "glow", color = "#ffd890a0", size = 1.0 }, 0.68, 0.5, 0.14, 0.34)
+    end
+    put({ "shape", shape = "rounded", radius = 5, fill = lit and "#ffe6a0" or "#2a2a3a",
+          fill2 = lit and "#f0b050" or "#1a1a24", outline = P.wood_dark, outline_width = 3 }, 0.59, 0.5, 0.08, 0.14)
+    put({ "shape", shape = "rounded", radius = 12, fill = lit and "#f8c870" or "#3a2418",
+          fill2 = lit and "#c87a30" or "#2a1810", outline = P.wood_dark, outline_width = 3 }, 0.71, 0.56, 0.07, 0.24)
+    -- The sign over the door.
+    put({ "panel", fill = P.gold, fill2 = P.gold_dark, border = P.wood_dark, border_width = 2, radius = 4,
+          shadow = false }, 0.63, 0.44, 0.16, 0.08)
+    put({ "text", text = "MAGIC SHOP", size = 11, fill = P.ink }, 0.63, 0.44, 0.16, 0.08)
+  end
+
+  -- The old key, upright: its ring at the top, the shaft and two teeth below, in gold.
+  local function key(layers, x, y, s)
+    local function part(shape, px, py, pw, ph)
+      layers[#layers + 1] = { "shape", shape = shape, fill = P.gold_light, fill2 = P.gold_dark, outline = "#7a4a10",
+                              outline_width = 2, x = x + px * s, y = y + py * s, w = pw * s, h = ph * s }
+    end
+    part("rect", 0.46, 0.3, 0.09, 0.66)
+    part("rect", 0.55, 0.74, 0.14, 0.07)
+    part("rect", 0.55, 0.86, 0.1, 0.07)
+    layers[#layers + 1] = { "shape", shape = "circle", fill = "#00000000", outline = P.gold, outline_width = 0.07 * s,
+                            x = x + 0.32 * s, y = y + 0.02 * s, w = 0.36 * s, h = 0.36 * s }
+    layers[#layers + 1] = { "shape", shape = "circle", fill = "#00000000", outline = "#7a4a10", outline_width = 1.5,
+                            x = x + 0.28 * s, y = y - 0.02 * s, w = 0.44 * s, h = 0.44 * s }
+  end
+
+  local function comic_1(female)
+    local p1 = {}
+    town(p1, 20, 20, 760, 250, false)
+    frame(p1, 20, 20, 760, 250)
+    caption(p1, 40, 36, 440, { "At the edge of town stands an old shop,", "closed and dark for many years." })
+    p1[#p1 + 1] = { "radial", stops = { { 0, "#f0dcc0" }, { 1, "#a8805a" } }, x = 20, y = 290, w = 370, h = 240 }
+    p1[#p1 + 1] = keeper(female, { x = 125, y = 300, w = 160, h = 160 })
+    frame(p1, 20, 290, 370, 240)
+    caption(p1, 36, 466, 338, { "Today it has a new keeper: you!" })
+    p1[#p1 + 1] = { "radial", stops = { { 0, "#5a3a6a" }, { 1, "#1e1024" } }, x = 410, y = 290, w = 370, h = 240 }
+    p1[#p1 + 1] = { "rays", color = "#ffe6a050", count = 12, spread = 360, cx = 0.5, cy = 0.5, length = 0.5, seed = 2,
+                    x = 410, y = 290, w = 370, h = 190 }
+    p1[#p1 + 1] = { "glow", color = "#ffe6a0a0", size = 1.0, x = 525, y = 300, w = 140, h = 160 }
+    key(p1, 530, 305, 150)
+    for i, at in ipairs({ { 470, 320 }, { 690, 340 }, { 480, 410 }, { 700, 420 } }) do
+      p1[#p1 + 1] = { "sparkle", color = "#fffbe8", phase = i / 5, size = 1.0, x = at[1], y = at[2], w = 36, h = 36 }
+    end
+    frame(p1, 410, 290, 370, 240)
+    caption(p1, 426, 466, 338, { "One turn of the old key..." })
+
+    local p2 = {}
+    p2[#p2 + 1] = { "shop", wall_top = "#1e1224", wall_bottom = "#6a3c2c", wood = P.wood, gold = P.gold,
+                    sky_top = P.sky_top, sky_bottom = P.sky_bottom,
+                    liquids = { P.red, P.orange, P.yellow, P.green, P.blue, P.purple, P.teal_light },
+                    covers = { "#7a2430", "#2c4470", "#3e5a2a", "#5a3470", "#8a5a22" }, seed = 3,
+                    x = 20, y = 20, w = 760, h = 300 }
+    frame(p2, 20, 20, 760, 300)
+    caption(p2, 330, 236, 430, { "...and the magic wakes: potions, books", "and a glowing crystal ball!" })
+    p2[#p2 + 1] = { "radial", stops = { { 0, "#3a2a5a" }, { 1, "#140c1c" } }, x = 20, y = 340, w = 370, h = 190 }
+    local shapes = { { "heart", P.red }, { "sun", P.orange }, { "star", P.yellow }, { "leaf", P.green },
+                     { "drop", P.blue }, { "moon", P.purple } }
+    for i, g in ipairs(shapes) do
+      p2[#p2 + 1] = { "gem", shape = g[1], color = g[2], x = 38 + (i - 1) * 56, y = 360, w = 52, h = 52 }
+    end
+    frame(p2, 20, 340, 370, 190)
+    caption(p2, 36, 428, 338, { "Click groups of three or more", "glimmering elements..." })
+    p2[#p2 + 1] = { "radial", stops = { { 0, "#2a4a4a" }, { 1, "#0c1a1c" } }, x = 410, y = 340, w = 370, h = 190 }
+    for i, pot in ipairs({ { "flask", P.red }, { "bottle", P.green }, { "vial", P.blue }, { "jar", P.yellow } }) do
+      p2[#p2 + 1] = { "potion", shape = pot[1], liquid = pot[2], glow = i == 1, x = 436 + (i - 1) * 82, y = 350,
+                      w = 72, h = 72 }
+    end
+    frame(p2, 410, 340, 370, 190)
+    caption(p2, 426, 428, 338, { "...and brew what your", "visitors ask for." })
+
+    local p3 = {}
+    p3[#p3 + 1] = { "shop", wall_top = "#2a1830", wall_bottom = "#7a4a30", wood = P.wood, gold = P.gold,
+                    sky_top = "#3a4a8a", sky_bottom = "#8aa0d0",
+                    liquids = { P.red, P.orange, P.yellow, P.green, P.blue, P.purple },
+                    covers = { "#7a2430", "#2c4470", "#3e5a2a" }, seed = 5, x = 20, y = 20, w = 760, h = 330 }
+    local visitors = {
+      { skin = "#f2c8a0", hair = "#6a3a1a", clothes = "#3a6a9a", hat = "cap", hat_color = "#2a4a7a", bg = "#e8d8b0" },
+      { skin = "#c88a60", hair = "#2a1a14", clothes = "#4a7a3a", hat = "hood", hat_color = "#3a5a2a", bg = "#dce8c0" },
+      { skin = "#f4d0b0", hair = "#e0e0e8", clothes = "#6a4a8a", hat = "none", bg = "#e4d4f0" },
+    }
+    for i, v in ipairs(visitors) do
+      local size = 130 - (i - 1) * 20
+      p3[#p3 + 1] = { "portrait", skin = v.skin, hair = v.hair, clothes = v.clothes, hat = v.hat,
+                      hat_color = v.hat_color, bg = v.bg, frame = P.gold,
+                      x = 60 + (i - 1) * 150, y = 150 + (i - 1) * 14, w = size, h = size }
+    end
+    p3[#p3 + 1] = keeper(female, { x = 590, y = 110, w = 170, h = 170, clothes = "#6a7a3a", hat = "cap",
+                                   hat_color = "#4a5a2a", frame = P.gold })
+    frame(p3, 20, 20, 760, 330)
+    caption(p3, 40, 36, 420, { "Here come the first visitors!" })
+    p3[#p3 + 1] = { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = 14,
+                    trim = "#e8b84a70", trim_inset = 4, margin = 1, x = 20, y = 370, w = 760, h = 160 }
+    for i, line in ipairs({ "Fill every visitor's order before their patience runs out.",
+                            "Earn mana, collect gems and buy new wonders for your shop,",
+                            "and the whole land will know the name of Glimmerhold." }) do
+      p3[#p3 + 1] = { "text", text = line, size = 20, fill = P.cream, outline = P.ink, outline_width = 2,
+                      x = 30, y = 388 + (i - 1) * 42, w = 740, h = 40 }
+    end
+    return { page(1, 3, p1), page(2, 3, p2), page(3, 3, p3) }
+  end
+
+  local function comic_2(female)
+    local p = {}
+    p[#p + 1] = { "radial", stops = { { 0, "#fff2c0" }, { 0.5, "#c8903a" }, { 1, "#4a2a3e" } }, x = 20, y = 20, w = 760, h = 510 }
+    p[#p + 1] = { "rays", color = "#fff6d070", count = 16, spread = 360, cx = 0.5, cy = 0.42, length = 0.6, seed = 7,
+                  x = 20, y = 20, w = 760, h = 510 }
+    p[#p + 1] = { "stars", count = 30, seed = 12, color = "#fffbe8", size = 3, x = 20, y = 20, w = 760, h = 300 }
+    p[#p + 1] = keeper(female, { x = 300, y = 90, w = 200, h = 200, clothes = "#6a1a6a", frame = P.gold_light,
+                                 bg = "#f8e8b0" })
+    p[#p + 1] = { "shape", shape = "crown", fill = P.gold_light, fill2 = P.gold_dark, outline = "#7a4a10",
+                  outline_width = 2, glint = true, x = 368, y = 104, w = 64, h = 42 }
+    for i, at in ipairs({ { 230, 110 }, { 530, 110 }, { 200, 230 }, { 560, 230 }, { 380, 30 } }) do
+      p[#p + 1] = { "sparkle", color = "#fffbe8", phase = i / 6, size = 1.0, x = at[1], y = at[2], w = 40, h = 40 }
+    end
+    local shapes = { { "heart", P.red }, { "sun", P.orange }, { "star", P.yellow }, { "leaf", P.green },
+                     { "drop", P.blue }, { "moon", P.purple } }
+    for i, g in ipairs(shapes) do
+      p[#p + 1] = { "gem", shape = g[1], color = g[2], glow = "#fff2c0", x = 196 + (i - 1) * 70, y = 306, w = 56, h = 56 }
+    end
+    frame(p, 20, 20, 760, 510)
+    caption(p, 90, 384, 620, { "Every visitor left your shop smiling,",
+                                "and songs of Glimmerhold are sung across the land.",
+                                "Thank you, keeper!" })
+    return { page(1, 1, p) }
+  end
+
+  for _, female in ipairs({ false, true }) do
+    local suffix = female and "_f" or ""
+    for c, pages in ipairs({ comic_1(female), comic_2(female) }) do
+      for n, def in ipairs(pages) do picture("comics_" .. c .. "_" .. n .. suffix)(def) end
+    end
+  end
+end
 
 MEDIA = entries

@@ -15,14 +15,6 @@ constexpr const char* kTag = "K_GUI_STATIC";
 constexpr const char* kFunc = "GUI_STATIC_Init";
 constexpr int kLuaSlotsNeeded = 10;
 
-struct StaticText {
-    bool used = false;
-    std::string name;
-    int x = 0, y = 0, third = 0;
-    std::string font;
-    std::string text;
-};
-
 struct StaticLong {
     bool used = false;
     std::string name;
@@ -36,7 +28,7 @@ struct StaticDouble {
 };
 
 struct StaticTables {
-    StaticText texts[kGuiStaticEntries];
+    GuiStaticText texts[kGuiStaticEntries];
     StaticLong longs[kGuiStaticEntries];
     StaticDouble doubles[kGuiStaticEntries];
     int textCount = 0, longCount = 0, doubleCount = 0;
@@ -54,7 +46,7 @@ bool IsText(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING 
 
 void AddText(const std::string& name, int x, int y, int third, std::string font, std::string text) {
     if (g_static.textCount >= kGuiStaticEntries) return;
-    StaticText& t = g_static.texts[g_static.textCount++];
+    GuiStaticText& t = g_static.texts[g_static.textCount++];
     t.used = true;
     t.name = name;
     t.x = x;
@@ -158,7 +150,7 @@ void ReadNumbers(lua_State* L, const char* table, int& keys, Add add) {
 
 int GUI_STATIC_Init() {
     g_static.textCount = g_static.longCount = g_static.doubleCount = 0;
-    for (auto& t : g_static.texts) t = StaticText{};
+    for (auto& t : g_static.texts) t = GuiStaticText{};
     for (auto& l : g_static.longs) l = StaticLong{};
     for (auto& d : g_static.doubles) d = StaticDouble{};
     lua_State* L = INI_GetState();
@@ -198,3 +190,10 @@ int GUI_STATIC_Init() {
 }
 
 void GUI_STATIC_Update() {}
+
+const GuiStaticText* GUI_STATIC_FindText(const char* name) {
+    if (!name) return nullptr;
+    for (int i = 0; i < g_static.textCount; ++i)
+        if (g_static.texts[i].used && g_static.texts[i].name == name) return &g_static.texts[i];
+    return nullptr;
+}

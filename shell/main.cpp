@@ -15,6 +15,7 @@
 #include "dialogs/win_options.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
+#include "screens/comics_screen.h"
 #include "screens/t_intro.h"
 #include "shell/game_entry.h"
 #include "shell/highscores.h"
@@ -60,8 +61,8 @@ void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
         manager.RegisterModule(kScreenIntro, T_Intro::Create);
         manager.RegisterModule(kScreenGame, T_Game::Create);
-        for (int screen : {kScreenMainMenu, kScreenComics})
-            manager.RegisterModule(screen, [](int) { return std::make_unique<RunOver>(); });
+        manager.RegisterModule(kScreenMainMenu, [](int) { return std::make_unique<RunOver>(); });
+        manager.RegisterModule(kScreenComics, ComicsScreen::Create);
     };
     g_gameSteps.firstScreen = kScreenIntro;
 }

@@ -9,6 +9,7 @@
 
 #include "dialogs/win_credits.h"
 #include "dialogs/win_help.h"
+#include "engine/cursor.h"
 #include "engine/font.h"
 #include "engine/ini.h"
 #include "engine/input.h"
@@ -16,6 +17,7 @@
 #include "engine/window.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
+#include "shell/sprite_object.h"
 #include "tests/support/game_data.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/shipped_windows.h"
@@ -101,6 +103,21 @@ TEST_F(ShippedHelp, TheCreditsScrollTheirLinesInsideTheFrameAndLoop) {
     });
     EXPECT_LT(frames, 60 * 60) << "the credits start over";
     for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
+}
+
+// The help's pointers look like the menu pointer, but a help window that goes (with the level
+// play that owns it) must not take the pointer's picture with it: the slot would be handed to the
+// next sprite loaded, and the pointer would draw that instead.
+TEST_F(ShippedHelp, APointerStillDrawsItsOwnPictureAfterAHelpWindowHasGone) {
+    ASSERT_EQ(CUR_Init(), 1);
+    ASSERT_EQ(CUR_SetNum("cursor_menu"), 1);
+    INP_ShowSystemCursor(false);
+    { WinHelp help; }
+    TSprite next("bg_shop");
+    hge.quads.clear();
+    CUR_Draw();
+    ASSERT_EQ(hge.quads.size(), 1u);
+    EXPECT_EQ(hge.textures[hge.quads[0].tex].file, "media/cursor_menu.png");
 }
 
 }  // namespace

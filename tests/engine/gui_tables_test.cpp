@@ -303,6 +303,48 @@ TEST_F(GuiTablesTest, StaticTablesReportNothingWhenAPositionedTextIsIncomplete) 
     EXPECT_EQ(Logged("gui static"), 0);
 }
 
+TEST_F(GuiTablesTest, StaticTablesHoldThreeHundredEntriesEach) {
+    // 320 plain texts under one key; 200 integers under each of two keys; 301 numbers.
+    Open(R"(
+local function run(n, value)
+  local list = {}
+  for i = 1, n do list[i] = value end
+  return list
+end
+gui_static_text = { DATA = { many = { run(320, "t") } } }
+gui_static_long = { STATIC = { a = { run(200, 1) }, b = { run(200, 2) } } }
+gui_static_double = { STATIC = { d = { run(301, 0.5) } } }
+)");
+    EXPECT_EQ(GUI_STATIC_Init(), 1);
+    EXPECT_EQ(Logged("300 (1 different) simple gui static texts has been loaded"), 1);
+    EXPECT_EQ(Logged("300 (2 different) gui static longs has been loaded"), 1);
+    EXPECT_EQ(Logged("300 (1 different) gui static doubles has been loaded"), 1);
+    EXPECT_NE(GUI_STATIC_FindText("many_299"), nullptr);
+    EXPECT_EQ(GUI_STATIC_FindText("many_300"), nullptr);
+}
+
+TEST_F(GuiTablesTest, StaticTextsKeepTheirFontAndTextWithinBoundsOnACharacterBoundary) {
+    // The text's limit falls inside the two-byte "é" that follows 998 plain letters.
+    Open(R"(
+gui_static_text = { DATA = { long = {
+  { 5, 6, 7, string.rep("f", 250), string.rep("a", 998) .. "\195\169" .. "tail" },
+  { 0, 0, 0, "font", string.rep("b", 1200) },
+} } }
+)");
+    ASSERT_EQ(GUI_STATIC_Init(), 1);
+    const GuiStaticText* first = GUI_STATIC_FindText("long_0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->x, 5);
+    EXPECT_EQ(first->y, 6);
+    EXPECT_EQ(first->third, 7);
+    EXPECT_EQ(first->font, std::string(kGuiStaticFontLength, 'f'));
+    EXPECT_EQ(first->text, std::string(998, 'a'));
+    const GuiStaticText* second = GUI_STATIC_FindText("long_1");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text, std::string(kGuiStaticTextLength, 'b'));
+    EXPECT_EQ(second->font, "font");
+}
+
 TEST_F(GuiTablesTest, StaticTablesWithoutDataReportZero) {
     Open("");
     EXPECT_EQ(GUI_STATIC_Init(), 1);

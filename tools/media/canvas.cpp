@@ -484,6 +484,14 @@ void ShapePath(cairo_t* cr, const std::string& shape, const Box& box, const Valu
         RoundedRect(cr, box.x, box.y, box.w, box.h, r);
         return;
     }
+    if (shape == "gable") {
+        // A roof: a triangle over the whole box, not fitted into a square as the unit shapes are.
+        cairo_move_to(cr, box.x, box.y + box.h);
+        cairo_line_to(cr, box.cx(), box.y);
+        cairo_line_to(cr, box.x + box.w, box.y + box.h);
+        cairo_close_path(cr);
+        return;
+    }
     if (shape == "ellipse") {
         cairo_save(cr);
         cairo_translate(cr, box.cx(), box.cy());
