@@ -176,6 +176,9 @@ void TTropiesScreen::UpdateLogic() {
     const bool picked = pick_.IsTriggered();
     const bool continued = continue_.IsTriggered();
     const bool left = leave_.IsTriggered();
+    // The back button only leaves while it is enabled: not under a window, not during a presentation.
+    std::shared_ptr<TGuiControl> back = controls_.Get(kBackButton);
+    const bool backClicked = back && back->IsClicked() && back->IsEnabled();
 
     // The exit question may come up in any state; the screen waits under it.
     if (UpdateDialog()) return;
@@ -237,7 +240,7 @@ void TTropiesScreen::UpdateLogic() {
         SetBackEnabled(true);
         state_ = "normal";
     } else if (state_ == "normal") {
-        UpdateNormal(picked, left);
+        UpdateNormal(picked, left || backClicked);
     } else if (state_ == "closing") {
         if (SCRCONV_IsFadingDark()) return;
         SaveAwardedFlag();
@@ -252,7 +255,7 @@ void TTropiesScreen::UpdateLogic() {
     }
 }
 
-void TTropiesScreen::UpdateNormal(bool picked, bool left) {
+void TTropiesScreen::UpdateNormal(bool picked, bool leave) {
     StepSparkles();
     const TProfile& profile = Profile();
     for (int k = 0; k < kTrophies; ++k) {
@@ -276,8 +279,7 @@ void TTropiesScreen::UpdateNormal(bool picked, bool left) {
     }
     if (dialog_) return;
 
-    std::shared_ptr<TGuiControl> back = controls_.Get(kBackButton);
-    if ((back && back->IsClicked()) || left) {
+    if (leave) {
         StartFade(true, "screen_out");
         state_ = "closing";
     }

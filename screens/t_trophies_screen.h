@@ -71,7 +71,8 @@ private:
     // Rank, statistics, rating, avatar, name and the trophies the profile holds.
     void FillControls();
     void UpdateLogic();
-    void UpdateNormal(bool picked, bool left);
+    // `leave`: the back button or the leave action.
+    void UpdateNormal(bool picked, bool leave);
     void StepSparkles();
     void LaunchSparkle(int trophy);
     void Draw();

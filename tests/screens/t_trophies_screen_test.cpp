@@ -296,6 +296,7 @@ TEST_F(TrophiesScreenTest, ANewTrophyIsPresentedThenFliesToItsPlaceAndOnlyThenIs
     EXPECT_EQ(screen->GetState(), "new_trophy_disappearing");
     EXPECT_FALSE(Profile().trophies[kNew]);
     EXPECT_FALSE(BackEnabled());
+    Click(kBackX, kBackY);  // disabled: not kept for later
 
     ASSERT_TRUE(RunUntil("normal"));
     EXPECT_TRUE(Profile().trophies[kNew]);
@@ -303,7 +304,7 @@ TEST_F(TrophiesScreenTest, ANewTrophyIsPresentedThenFliesToItsPlaceAndOnlyThenIs
     EXPECT_EQ(screen->GetControl(Screen::kFirstTrophy + kNew)->GetAlpha(), 255.0f) << "shown at once";
     EXPECT_EQ(screen->GetNewTrophy(), Screen::kNoTrophy);
     EXPECT_TRUE(BackEnabled());
-    // The Escape that ended the presentation doesn't also leave the screen.
+    // Neither the Escape that ended the presentation nor that click leaves the screen.
     for (int i = 0; i < 10; ++i) Frame();
     EXPECT_EQ(screen->GetState(), "normal");
     for (const std::string& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
