@@ -92,7 +92,7 @@ int Trophies_FindDue(const TProfile& profile, const TTrophyHost& host) {
 void Trophies_Award(int trophy, TTrophyHost& host) {
     host.SaveTrophyGame();
     Profiles_GetActive()->trophies[trophy] = true;
-    // Written before the presentation: the trophies screen itself saves nothing.
+    // Written before the presentation, so no way of ending the program during it loses the trophy.
     Profiles_Save();
     LOG_Print(LOG_INFO, kTag, "Trophies_Award", "trophy %d awarded", trophy);
     host.PresentTrophy(trophy);

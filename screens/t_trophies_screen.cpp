@@ -233,8 +233,9 @@ void TTropiesScreen::UpdateLogic() {
         int y = place ? static_cast<int>(place->GetY()) : kNotGiven;
         psGroup_.Add("trophy_awarded", x, y, true);
         Show(place.get(), true);
+        // Level play has set and saved it already; the shop and the bonus level leave it to us.
+        if (!Profile().trophies[newTrophy_]) flagSet_ = true;
         Profile().trophies[newTrophy_] = true;
-        flagSet_ = true;
         newTrophy_ = kNoTrophy;
         trophyPicture_.reset();
         SetBackEnabled(true);
