@@ -2073,6 +2073,172 @@ do
   gui_ld.BUTTONS.comics_next = { "button_small", 720, 574, 0, "Next", "font_main", "font_main", "font_main", true }
 end
 
+-- Trophies screen (TTropiesScreen) and the owned trophy's window (WinTrophyHave) ------------------
+-- The screen's panel is the game data's GuiCollections.Trophies; everything here is placed in
+-- screen coordinates: the record on the left (name, avatar, rank, rank points, statistics and the
+-- ten satisfaction marks, the back button at its foot), the trophies on three shelves on the right
+-- with the hints on the plate under them. The trophy places must match trophies_back in the media
+-- manifest and the game data's spark areas.
+do
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local ADD = 1  -- colour multiply, alpha added: light
+  for _, name in ipairs({ "trophies_back", "trophies", "trophies_mark", "trophy_sparks", "trophy_light_rays",
+                          "trophy_light_glow", "trophy_dim" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, x, y, w, h, hot, blend)
+    return { texture, x, y, w, h, 1, "", blend or 0, 0, 0, "", hot, hot }
+  end
+  SPRITES.trophies_back = sprite("trophies_back", 0, 0, 800, 600, TOP_LEFT)
+  -- trophy_<m>: trophy m - 1, seven a row.
+  for m = 1, 14 do
+    SPRITES["trophy_" .. m] = sprite("trophies", 80 * ((m - 1) % 7), 80 * math.floor((m - 1) / 7), 80, 80, CENTRE)
+  end
+  SPRITES.trophies_mark = sprite("trophies_mark", 0, 0, 24, 24, CENTRE)
+  for k = 0, 2 do SPRITES["trophy_spark_" .. k] = sprite("trophy_sparks", 24 * k, 0, 24, 24, CENTRE, ADD) end
+  -- The presentation's two lights: the veil over the screen, then the rays over it.
+  SPRITES.trophy_new_trophy_light = sprite("trophy_dim", 0, 0, 800, 600, CENTRE)
+  SPRITES.trophy_new_trophy_light_2 = sprite("trophy_light_rays", 0, 0, 256, 256, CENTRE, ADD)
+  SPRITES.trophy_win_have_glow = sprite("trophy_light_glow", 0, 0, 256, 256, CENTRE, ADD)
+
+  local TITLE, CAPTION, VALUE, GOLD = { 255, 255, 214, 110 }, { 255, 230, 200, 140 }, { 255, 255, 242, 214 },
+                                      { 255, 255, 214, 110 }
+  local function text(name, x, y, font, words, align, colour)
+    gui.TEXTS[name] = { x, y, font, words, align, 1 }
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  gui.IMAGES = gui.IMAGES or {}
+  local function image(name, x, y, sprite_name)
+    gui.IMAGES[name] = { x = x, y = y, sprite = sprite_name }
+  end
+
+  -- The record.
+  local MID, LEFT, RIGHT = 166, 36, 296
+  text("trophies_name", MID, 40, "font_title", "", 2, TITLE)
+  image("trophies_avatar", MID, 130, "avatar_0")
+  image("trophies_avatar_ring", MID, 130, "ls_avatar_ring")
+  text("trophies_rank", MID, 212, "font_main", "", 2, GOLD)
+  text("trophies_rank_score_caption", LEFT, 240, "font_main", "Rank points", 1, CAPTION)
+  text("trophies_rank_score", RIGHT, 240, "font_main", "0", 3, VALUE)
+  text("trophies_next_rank_caption", LEFT, 262, "font_main", "Next rank at", 1, CAPTION)
+  text("trophies_next_rank_score", RIGHT, 262, "font_main", "0", 3, VALUE)
+  text("trophies_top_rank", MID, 262, "font_main", "The highest rank!", 2, GOLD)
+  local STATISTICS = { "Elements collected", "Devices sold", "Days completed", "Potions used", "Best combo",
+                       "Gems earned" }
+  for i, caption in ipairs(STATISTICS) do
+    local y = 300 + 24 * (i - 1)
+    text("trophies_statistic_caption_" .. i, LEFT, y, "font_main", caption, 1, CAPTION)
+    text("trophies_statistic_" .. i, RIGHT, y, "font_main", "0", 3, VALUE)
+  end
+  text("trophies_satisfaction", MID, 456, "font_main", "Visitors' satisfaction", 2, CAPTION)
+  for i = 1, 10 do image("trophies_mark_" .. i, MID + (i - 5.5) * 27, 490, "trophies_mark") end
+  gui_ld.BUTTONS.trophies_back = { "button_main", MID, 548, 0, "Back", "font_main", "font_main", "font_main", true,
+                                   sound_on_click = "click" }
+
+  -- The shelves: trophy m's place and its hint, which names it and says how it is won.
+  text("trophies_title", 558, 40, "font_title", "Trophies", 2, TITLE)
+  local PLACES = {
+    { 378, 140 }, { 468, 140 }, { 558, 140 }, { 648, 140 }, { 738, 140 },
+    { 378, 270 }, { 468, 270 }, { 558, 270 }, { 648, 270 }, { 738, 270 },
+    { 423, 400 }, { 513, 400 }, { 603, 400 }, { 693, 400 },
+  }
+  local HINTS = {
+    "Combo Master\nReach a combo of 10.",
+    "Steady Hand\nCollect 40 times in a row in one day.",
+    "Spark Chain\nSet off 3 field bonuses with one click.",
+    "Bonus Storm\nSet off 6 field bonuses with one click.",
+    "Busy Counter\nSell 25 devices.",
+    "Merchant Prince\nSell 120 devices.",
+    "Friendly Shop\nDelight 15 visitors.",
+    "Beloved Shop\nDelight 60 visitors.",
+    "Clear Head\nWin 3 days in a row without a potion.",
+    "Steady Nerves\nWin 8 days in a row without a potion.",
+    "Plain Craft\nWin 3 days in a row without a spell.",
+    "Pure Skill\nWin 8 days in a row without a spell.",
+    "Host of Wonders\nWelcome every bonus visitor.",
+    "Full Shelves\nOwn every device of the shop.",
+  }
+  for m = 1, 14 do
+    image("trophies_trophy_" .. m, PLACES[m][1], PLACES[m][2], "trophy_" .. m)
+    text("trophies_hint_" .. m, 558, 490, "font_main", HINTS[m], 2, VALUE)
+  end
+
+  -- The new trophy's presentation, over the whole screen.
+  local SHOW_X, SHOW_Y = 400, 270
+  text("trophy_new_trophy", SHOW_X, 100, "font_title", "A new trophy!", 2, TITLE)
+  text("trophy_new_trophy_desription", SHOW_X, 440, "font_main", "", 2, VALUE)
+  -- The veil covers the screen (centred on it) while the trophy is shown; the rays grow and turn
+  -- for as long, and both fade when it leaves.
+  FX.new_trophy_light_appear = {
+    pos = { 400, 300, 0, 0 },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 500, 255, 255 } },
+  }
+  FX.new_trophy_light_appear_2 = {
+    pos = { SHOW_X, SHOW_Y, 0, 0 },
+    angle = { type = 1, param = 0, period = 16000, data = { 0, 0, 0, 16000, 360, 360 } },
+    hscale = { type = 1, param = 0, data = { 0, 0.2, 0.2, 700, 1.6, 1.6 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 500, 255, 255 } },
+  }
+  FX.new_trophy_light_disappear = {
+    stopflags = 1, lifetime = 500, pos = { 400, 300, 0, 0 },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 500, 0, 0 } },
+  }
+  FX.new_trophy_light_disappear_2 = {
+    stopflags = 1, lifetime = 500, pos = { SHOW_X, SHOW_Y, 0, 0 },
+    angle = { type = 1, param = 0, data = { 0, 0, 0, 500, 20, 20 } },
+    hscale = { type = 1, param = 0, data = { 0, 1.6, 1.6, 500, 2.2, 2.2 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 500, 0, 0 } },
+  }
+  -- The trophy swells in past its size with a little swing and settles at twice its size.
+  FX.new_trophy_appear = {
+    stopflags = 1, lifetime = 900, pos = { SHOW_X, SHOW_Y, 0, 0 },
+    hscale = { type = 1, param = 0, data = { 0, 0.1, 0.1, 600, 2.4, 2.4, 900, 2, 2 } },
+    angle = { type = 1, param = 0, data = { 0, -25, -25, 600, 6, 6, 900, 0, 0 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 300, 255, 255 } },
+  }
+  -- Then it flies to its place on the shelf, shrinking to its own size as it lands.
+  for m = 1, 14 do
+    FX["new_trophy_disappear_" .. m] = {
+      stopflags = 2, pos = { SHOW_X, SHOW_Y, PLACES[m][1], PLACES[m][2] },
+      motion = { type = 3, data = { start_path = { 0, -60 } } },
+      velocity = { type = 1, param = 0, data = { 0, 300, 300, 600, 1100, 1100 } },
+      hscale = { type = 1, param = 1, data = { 0, 2, 2, 100, 1, 1 } },
+    }
+  end
+  ps.ORIGINAL_PS.trophy_awarded = { 0, 0, 1200, 0, true, -1, 0, 0, 0, 0, "appear_ring_gold", 0, 0, "glitter", 0, 0,
+                                    "win_sparkle", 0, 0 }
+
+  -- "WINDOW_TROPHY_HAVE" (420x300), placed from its top-left corner: the trophy between its
+  -- lights, the words under it, OK at the foot.
+  image("trophy_win_have_light_1", 210, 104, "trophy_win_have_glow")
+  gui.IMAGES.trophy_win_have_light_1.hscale = 0.7
+  gui.IMAGES.trophy_win_have_light_1.vscale = 0.7
+  image("trophy_win_have_light_2", 210, 104, "trophy_new_trophy_light_2")
+  gui.IMAGES.trophy_win_have_light_2.hscale = 0.6
+  gui.IMAGES.trophy_win_have_light_2.vscale = 0.6
+  image("trophy_win_have_device_image", 210, 104, "trophy_1")
+  text("trophy_win_have_text", 210, 196, "font_main", "", 2, { 255, 92, 58, 30 })
+  gui_ld.BUTTONS.trophy_win_have_ok = { "button_small", 210, 256, 0, "OK", "font_main", "font_main", "font_main", true,
+                                        sound_on_click = "click" }
+
+  -- What the presentation and the window say, by trophy number m.
+  texts.NEW_TROPHIES = {}
+  texts.TROPHIES = {}
+  local FEATS = {
+    "a combo of 10", "40 collections in a row", "3 field bonuses with one click", "6 field bonuses with one click",
+    "25 devices sold", "120 devices sold", "15 delighted visitors", "60 delighted visitors",
+    "3 days in a row without a potion", "8 days in a row without a potion", "3 days in a row without a spell",
+    "8 days in a row without a spell", "welcoming every bonus visitor", "owning every device of the shop",
+  }
+  for m = 1, 14 do
+    local name = HINTS[m]:match("^[^\n]+")
+    texts.NEW_TROPHIES["trophy" .. m] = name .. "\nfor " .. FEATS[m] .. "!"
+    texts.TROPHIES["trophy" .. m] = name .. ": won for\n" .. FEATS[m] .. "."
+  end
+
+  sounds.SOUNDS.trophies_new = { "media/sounds/trophies_new.wav", 0, false, 90 }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to

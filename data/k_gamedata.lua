@@ -698,6 +698,50 @@ trophies_screen = {
 -- others. The screens that build panels (help, trophies) add theirs here.
 GuiCollections = GuiCollections or {}
 
+-- The trophies screen (TTropiesScreen): its times (ms), where the sparkles of each owned trophy m
+-- (trophy m - 1) twinkle {x1, y1, x2, y2}, and how large its window shows it. The trophy places
+-- are the engine data's trophies_trophy_<m>.
+do
+  local PLACES = {
+    { 378, 140 }, { 468, 140 }, { 558, 140 }, { 648, 140 }, { 738, 140 },
+    { 378, 270 }, { 468, 270 }, { 558, 270 }, { 648, 270 }, { 738, 270 },
+    { 423, 400 }, { 513, 400 }, { 603, 400 }, { 693, 400 },
+  }
+  trophies_screen.new_tropy_texts_appear_time = 500
+  trophies_screen.hint_appear_time = 200
+  trophies_screen.spark_area = {}
+  trophies_screen.window_have_trophy_scale = {}
+  for m, at in ipairs(PLACES) do
+    trophies_screen.spark_area[m] = { at[1] - 30, at[2] - 30, at[1] + 30, at[2] + 30 }
+    trophies_screen.window_have_trophy_scale[m] = 1.3
+  end
+
+  -- GuiCollections.Trophies: the screen's panel, found by the ids 0 to 51 (the others only draw).
+  local TEXT, IMAGE, BUTTON = 1, 2, 0
+  local items = {}
+  local function add(kind, name, id) items[#items + 1] = { type = kind, name = name, id = id } end
+  add(TEXT, "trophies_title", 60)
+  add(TEXT, "trophies_name", 51)
+  add(IMAGE, "trophies_avatar", 12)
+  add(IMAGE, "trophies_avatar_ring", 61)
+  add(TEXT, "trophies_rank", 0)
+  add(TEXT, "trophies_rank_score_caption", 62)
+  add(TEXT, "trophies_rank_score", 1)
+  add(TEXT, "trophies_next_rank_caption", 2)
+  add(TEXT, "trophies_next_rank_score", 3)
+  add(TEXT, "trophies_top_rank", 4)
+  for i = 1, 6 do
+    add(TEXT, "trophies_statistic_caption_" .. i, 62 + i)
+    add(TEXT, "trophies_statistic_" .. i, 4 + i)
+  end
+  add(TEXT, "trophies_satisfaction", 69)
+  for i = 1, 10 do add(IMAGE, "trophies_mark_" .. i, 40 + i) end
+  for m = 1, 14 do add(IMAGE, "trophies_trophy_" .. m, 12 + m) end
+  for m = 1, 14 do add(TEXT, "trophies_hint_" .. m, 26 + m) end
+  add(BUTTON, "trophies_back", 11)
+  GuiCollections.Trophies = items
+end
+
 -- Context tips ---------------------------------------------------------------------------------------
 -- WinTips[key] for the tips 0 to 38 (their keys are the game's own): the engine window
 -- (win_name), its close button (button, a "gui_ld" button), its other controls (gui, a panel list

@@ -2147,4 +2147,171 @@ do
   end
 end
 
+-- Trophies screen ---------------------------------------------------------------------------------
+-- The player's record on a dark panel at the left, the fourteen trophies on three wooden shelves
+-- at the right, each over an empty socket until it is won, and a plate under the shelves for the
+-- hints. Twelve trophies are medals on ribbons, bronze for the first step of a feat and gold for
+-- the second, each with the emblem of its feat; the two grand ones are gold cups.
+local TROPHY_ROWS = { { y = 140, x = { 378, 468, 558, 648, 738 } }, { y = 270, x = { 378, 468, 558, 648, 738 } },
+                      { y = 400, x = { 423, 513, 603, 693 } } }
+local function trophies_back_layers()
+  local layers = {
+    { "gradient", stops = { { 0, "#2e1a34" }, { 0.55, P.plum_dark }, { 1, "#140a18" } }, dir = "down" },
+    { "stars", count = 60, seed = 11, color = "#fff2d640", size = 1.6 },
+    { "vignette", color = "#0a040c", strength = 0.55 },
+    -- The record's panel and the hints' plate.
+    { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = 16,
+      trim = "#e8b84a70", trim_inset = 5, x = 16, y = 16, w = 300, h = 568 },
+    { "panel", fill = "#2a1630", fill2 = "#1a0c1e", border = "#e8b84a90", border_width = 2, radius = 12,
+      shadow = false, x = 340, y = 470, w = 436, h = 72 },
+  }
+  -- A divider above the statistics and one above the satisfaction.
+  for _, y in ipairs({ 288, 444 }) do
+    layers[#layers + 1] = { "gradient", stops = { { 0, "#a0661c00" }, { 0.5, P.gold }, { 1, "#a0661c00" } },
+                            dir = "right", x = 36, y = y, w = 260, h = 2 }
+  end
+  -- The satisfaction marks' sockets.
+  for i = 0, 9 do
+    layers[#layers + 1] = { "shape", shape = "star", points = 5, inner = 0.45, fill = "#1a0c1e", fill2 = "#2e1a34",
+                            outline = "#e8b84a80", outline_width = 1, x = 166 + (i - 4.5) * 27 - 12, y = 478, w = 24, h = 24 }
+  end
+  -- Shelves under each row, and an empty socket in every place.
+  for _, row in ipairs(TROPHY_ROWS) do
+    layers[#layers + 1] = { "shape", shape = "rounded", radius = 3, fill = P.wood_light, fill2 = P.wood_dark,
+                            outline = P.wood_dark, outline_width = 1.5, shadow = true, x = 344, y = row.y + 44, w = 428, h = 12 }
+    for _, x in ipairs(row.x) do
+      layers[#layers + 1] = { "shape", shape = "circle", fill = "#1a0c1e", fill2 = "#2e1a34", outline = "#e8b84a50",
+                              outline_width = 1.5, x = x - 30, y = row.y - 30, w = 60, h = 60 }
+      layers[#layers + 1] = { "text", text = "?", size = 22, fill = "#e8b84a50", cx = x / 800, cy = row.y / 600 }
+    end
+  end
+  return layers
+end
+picture "trophies_back" { w = 800, h = 600, layers = trophies_back_layers() }
+
+local METAL = {
+  bronze = { light = "#f0b880", mid = "#c07a44", dark = "#7a4420" },
+  silver = { light = "#ffffff", mid = "#c8ccd8", dark = "#747c90" },
+  gold = { light = P.gold_light, mid = P.gold, dark = P.gold_dark },
+}
+-- A medal: two ribbon tails behind, the disc (or star) in its metal, an inner ring and the emblem.
+local function medal(look)
+  local metal = METAL[look.metal]
+  local outer = look.outer or "circle"
+  local layers = {
+    { "shape", shape = "rect", fill = look.ribbon, fill2 = look.ribbon2, outline = look.ribbon2, outline_width = 1,
+      x = 22, y = 0, w = 16, h = 40, rotate = 14 },
+    { "shape", shape = "rect", fill = look.ribbon, fill2 = look.ribbon2, outline = look.ribbon2, outline_width = 1,
+      x = 42, y = 0, w = 16, h = 40, rotate = -14 },
+    { "shape", shape = outer, points = look.points, inner = look.inner, fill = metal.light, fill2 = metal.dark,
+      outline = metal.dark, outline_width = 2, shadow = true, glint = true, x = 12, y = 20, w = 56, h = 56 },
+    { "shape", shape = "circle", fill = metal.mid, fill2 = metal.dark, outline = metal.light, outline_width = 1.5,
+      x = 22, y = 30, w = 36, h = 36 },
+    { "shape", shape = look.emblem, points = look.emblem_points, fill = look.emblem_color, fill2 = look.emblem_color2,
+      outline = "#2a1a24", outline_width = 1, glint = true, x = 28, y = 36, w = 24, h = 24 },
+  }
+  return layers
+end
+-- A grand cup: a bowl with two handles on a stem and a foot, a gem on the bowl.
+local function cup(look)
+  local metal = METAL.gold
+  return {
+    { "glow", color = look.glow, size = 1.0 },
+    { "shape", shape = "circle", fill = "#00000000", outline = metal.dark, outline_width = 4, x = 8, y = 14, w = 22, h = 26 },
+    { "shape", shape = "circle", fill = "#00000000", outline = metal.dark, outline_width = 4, x = 50, y = 14, w = 22, h = 26 },
+    { "shape", shape = "rounded", radius = 4, fill = metal.mid, fill2 = metal.dark, outline = metal.dark, x = 34, y = 50, w = 12, h = 14 },
+    { "shape", shape = "rounded", radius = 4, fill = metal.light, fill2 = metal.dark, outline = metal.dark,
+      outline_width = 1.5, shadow = true, x = 22, y = 62, w = 36, h = 12 },
+    { "shape", shape = "ellipse", fill = metal.light, fill2 = metal.dark, outline = metal.dark, outline_width = 2,
+      shadow = true, glint = true, x = 18, y = 4, w = 44, h = 52 },
+    { "shape", shape = "rect", fill = metal.light, fill2 = metal.mid, x = 18, y = 4, w = 44, h = 6 },
+    { "gem", shape = look.gem, color = look.gem_color, detail = true, x = 30, y = 20, w = 20, h = 20 },
+  }
+end
+picture "trophies" {
+  w = 80, h = 80, cols = 7,
+  frames = {
+    -- 1 the big combo: a lightning bolt on a gold star medal.
+    medal({ metal = "gold", outer = "star", points = 8, inner = 0.8, ribbon = P.red, ribbon2 = "#8a1a2a",
+            emblem = "lightning", emblem_color = P.yellow, emblem_color2 = P.orange }),
+    -- 2 many clicks in a row: a silver medal with an arrow on the mark.
+    medal({ metal = "silver", ribbon = P.blue, ribbon2 = "#1a4a8a", emblem = "arrow", emblem_color = P.blue,
+            emblem_color2 = "#1a4a8a" }),
+    -- 3 and 4 bonuses in one turn: a sun, in bronze and on a gold octagon.
+    medal({ metal = "bronze", ribbon = P.teal_light, ribbon2 = P.teal, emblem = "sun", emblem_color = P.yellow,
+            emblem_color2 = P.orange }),
+    medal({ metal = "gold", outer = "octagon", ribbon = P.teal_light, ribbon2 = P.teal, emblem = "sun",
+            emblem_color = "#ffffff", emblem_color2 = P.yellow }),
+    -- 5 and 6 visitors served: a flask, then a crown.
+    medal({ metal = "bronze", ribbon = P.green, ribbon2 = "#2a6a2a", emblem = "flask", emblem_color = P.purple,
+            emblem_color2 = "#5a2a8a" }),
+    medal({ metal = "gold", outer = "star", points = 12, inner = 0.86, ribbon = P.green, ribbon2 = "#2a6a2a",
+            emblem = "crown", emblem_color = P.gold_light, emblem_color2 = P.gold_dark }),
+    -- 7 and 8 delighted visitors: a heart.
+    medal({ metal = "silver", ribbon = "#f08ab0", ribbon2 = "#a03a6a", emblem = "heart", emblem_color = P.red,
+            emblem_color2 = "#8a1a2a" }),
+    medal({ metal = "gold", outer = "hexagon", ribbon = "#f08ab0", ribbon2 = "#a03a6a", emblem = "heart",
+            emblem_color = "#ff6a8a", emblem_color2 = P.red }),
+    -- 9 and 10 days without a potion: a drop.
+    medal({ metal = "bronze", outer = "hexagon", ribbon = "#8ac8f0", ribbon2 = "#2a6a9a", emblem = "drop",
+            emblem_color = P.blue, emblem_color2 = "#1a4a8a" }),
+    medal({ metal = "gold", outer = "diamond", ribbon = "#8ac8f0", ribbon2 = "#2a6a9a", emblem = "drop",
+            emblem_color = "#8ad0ff", emblem_color2 = P.blue }),
+    -- 11 and 12 days without a spell: a leaf.
+    medal({ metal = "bronze", outer = "octagon", ribbon = P.purple, ribbon2 = "#4a2a7a", emblem = "leaf",
+            emblem_color = P.green, emblem_color2 = "#2a6a2a" }),
+    medal({ metal = "gold", outer = "shield", ribbon = P.purple, ribbon2 = "#4a2a7a", emblem = "leaf",
+            emblem_color = "#a0f080", emblem_color2 = P.green }),
+    -- 13 every bonus visitor won, 14 every device owned: the grand cups.
+    cup({ glow = "#c8a0ff60", gem = "moon", gem_color = P.purple }),
+    cup({ glow = "#ffe6a070", gem = "star", gem_color = P.teal_light }),
+  },
+}
+-- A won mark of the satisfaction.
+picture "trophies_mark" {
+  w = 24, h = 24,
+  layers = { { "shape", shape = "star", points = 5, inner = 0.45, fill = P.gold_light, fill2 = P.gold,
+               outline = P.gold_dark, outline_width = 1, glint = true } },
+}
+-- Gold and white sparks over the owned trophies.
+picture "trophy_sparks" {
+  w = 24, h = 24,
+  frames = {
+    { { "sparkle", color = P.gold_light, phase = 0.5 } },
+    { { "sparkle", color = "#ffffff", phase = 0.3 } },
+    { { "sparkle", color = "#fff2d6", phase = 0.7 } },
+  },
+}
+-- The new trophy's lights: slow turning rays (added), over a veil that dims the screen round a
+-- warm light where the trophy shows, so its words read over the shelves.
+picture "trophy_dim" {
+  w = 800, h = 600,
+  layers = { { "radial", stops = { { 0, "#5a3a2ab0" }, { 0.35, "#24142ad0" }, { 1, "#0a040ce8" } },
+               cx = 0.5, cy = 0.45, r = 0.75 } },
+}
+-- A soft glow for the trophy's window (added).
+picture "trophy_light_rays" {
+  w = 256, h = 256,
+  layers = { { "rays", color = "#ffe6a080", count = 18, spread = 360, angle = 0, length = 0.5, cx = 0.5, cy = 0.5 } },
+}
+picture "trophy_light_glow" {
+  w = 256, h = 256,
+  layers = { { "glow", color = "#ffd88090", size = 0.8 } },
+}
+
+-- The fanfare of a new trophy: a rising arpeggio and a held chord with a shimmer.
+sound "trophies_new" {
+  voices = {
+    { "triangle", freq = "C5", dur = 0.12, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "E5", start = 0.12, dur = 0.12, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "G5", start = 0.24, dur = 0.12, release = 0.2, vol = 0.4 },
+    { "triangle", freq = "C6", start = 0.36, dur = 0.6, release = 0.9, vol = 0.45, vibrato = 0.1, vibrato_rate = 6 },
+    { "sine", freq = "E5", start = 0.36, dur = 0.6, attack = 0.05, release = 0.9, vol = 0.25 },
+    { "sine", freq = "G4", start = 0.36, dur = 0.6, attack = 0.05, release = 0.9, vol = 0.22 },
+    { "sine", freq = "C8", start = 0.5, dur = 0.02, release = 0.3, vol = 0.12, pan = -0.4 },
+    { "sine", freq = "G7", start = 0.62, dur = 0.02, release = 0.3, vol = 0.12, pan = 0.4 },
+  },
+  reverb = { size = 0.7, mix = 0.35 },
+}
+
 MEDIA = entries

@@ -141,13 +141,6 @@ void WinIngame::ProcessButtons() {
 
 void WinIngame::StartTrophyVisit() {
     trophy_.Reset();
-    if (!g_modulManager.IsRegistered(kScreenTrophies)) {
-        // Fading out to a screen that isn't there would only flash the level back at its end.
-        if (!trophiesLogged_)
-            LOG_Print(LOG_WARNING, kTag, "Process", "the trophies screen is not in this build");
-        trophiesLogged_ = true;
-        return;
-    }
     g_modulManager.PushRequest({ModulRequest::Create, kScreenTrophies, kNoNewTrophy});
     SCRCONV_SetHalo(kHalo);
     SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);

@@ -64,7 +64,6 @@ private:
     // A missing part is logged once per menu, however often its button is clicked.
     bool optionsLogged_ = false;
     bool helpLogged_ = false;
-    bool trophiesLogged_ = false;
     std::string levelMusic_;
     std::shared_ptr<WinBase> optionsWindow_;
     std::shared_ptr<WinBase> helpWindow_;

@@ -15,6 +15,7 @@
 #include "play/t_game.h"
 #include "play/visitor_common.h"
 #include "shell/action_queue.h"
+#include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 
@@ -82,13 +83,7 @@ std::string FormatOne(const std::string& pattern, int value) {
     }
 }
 
-std::string RankText(int rank) {
-    std::string text;
-    INI_GetStr(text, "texts", IsFemale() ? "RANKS_FEMALE" : "RANKS", FormatOne("rank%1%", rank).c_str());
-    return text;
-}
-
-std::string AvatarSprite(int rank) { return FormatOne("avatar_%1%", rank) + (IsFemale() ? "f" : ""); }
+std::string RankText(int rank) { return RankTitle(rank, IsFemale()); }
 
 int GameTimeMs(const char* key) { return g_gameLua.GetGlobal(kGameTable).Field(key).ToInt(); }
 
@@ -180,7 +175,7 @@ void WinLevelSummary::OnShow() {
     texts_[kRankName]->SetText(RankText(profile.rank));
     texts_[kGoalNumber]->SetNumber(target_);
     texts_[kCollectedNumber]->SetNumber(mana_);
-    images_[kAvatar]->SetSprite(AvatarSprite(profile.rank));
+    images_[kAvatar]->SetSprite(AvatarSprite(profile.rank, IsFemale()));
     bool top = profile.rank >= kTopRank;
     texts_[kRankScoreNumber]->SetVisible(!top, 0);
     texts_[kNextMaximum]->SetVisible(top, 0);
@@ -356,7 +351,7 @@ void WinLevelSummary::StepNewRankGained() {
     Show(*images_[kEffectNewRank], 0);
     Show(*images_[kEffectNewRank2], 0);
     AddParticles("ls_new_rank");
-    images_[kNewAvatar]->SetSprite(AvatarSprite(rank));
+    images_[kNewAvatar]->SetSprite(AvatarSprite(rank, IsFemale()));
     texts_[kNewRankName]->SetText(RankText(rank));
     Hide(*texts_[kRankName], avatarTime_);
     Show(*texts_[kNewRankName], avatarTime_);

@@ -405,12 +405,9 @@ void T_Game::StartTrophyVisit() {
     state_ = GameState::TrophyFadeOut;
 }
 
-bool T_Game::PresentTrophy(int n) {
-    // Without the screen the visit would only fade to dark and back.
-    if (!g_modulManager.IsRegistered(kScreenTrophies)) return false;
+void T_Game::PresentTrophy(int n) {
     Request(ModulRequest::Create, kScreenTrophies, n);
     StartTrophyVisit();
-    return true;
 }
 
 // --- Dialogs ---

@@ -175,7 +175,7 @@ public:
     void ResetBonusesInTurn() override { bonusesInTurn_ = 0; }
     void SaveTrophyGame() override { SaveGame(); }
     // Asks for the trophies screen with the trophy and starts the visit.
-    bool PresentTrophy(int n) override;
+    void PresentTrophy(int n) override;
 
     GameState GetState() const { return state_; }
     void SetState(GameState state) { state_ = state; }

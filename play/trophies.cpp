@@ -44,9 +44,8 @@ constexpr std::array<Check, 12> kChecks = {{
 }};
 
 struct TrophiesState {
-    // Checked every frame: each broken threshold and the missing screen are reported once.
+    // Checked every frame: each broken threshold is reported once.
     std::bitset<kProfileTrophies> reportedThresholds;
-    bool reportedNoScreen = false;
 } g_trophies;
 
 int CounterValue(Counter counter, const TProfile& profile, const TTrophyHost& host) {
@@ -93,13 +92,10 @@ int Trophies_FindDue(const TProfile& profile, const TTrophyHost& host) {
 void Trophies_Award(int trophy, TTrophyHost& host) {
     host.SaveTrophyGame();
     Profiles_GetActive()->trophies[trophy] = true;
-    // Written before the presentation: the trophies screen itself saves nothing.
+    // Written before the presentation, so no way of ending the program during it loses the trophy.
     Profiles_Save();
     LOG_Print(LOG_INFO, kTag, "Trophies_Award", "trophy %d awarded", trophy);
-    if (!host.PresentTrophy(trophy) && !g_trophies.reportedNoScreen) {
-        g_trophies.reportedNoScreen = true;
-        LOG_Print(LOG_WARNING, kTag, "Trophies_Award", "no trophies screen in this build: trophies are kept unshown");
-    }
+    host.PresentTrophy(trophy);
 }
 
 bool Trophies_Check(TTrophyHost& host) {

@@ -22,12 +22,11 @@ public:
     virtual void ResetBonusesInTurn() = 0;
     // The game in progress is saved (only while a visitor's task is active).
     virtual void SaveTrophyGame() = 0;
-    // The trophies screen presents trophy n and the level then goes on where it was. False when
-    // this build has no trophies screen to show it with.
-    virtual bool PresentTrophy(int n) = 0;
+    // The trophies screen presents trophy n and the level then goes on where it was.
+    virtual void PresentTrophy(int n) = 0;
 };
 
-// A new level-play screen: the missing thresholds and the missing screen are reported again.
+// A new level-play screen: the missing thresholds are reported again.
 void Trophies_Init();
 // The first trophy, in the check order, that the profile doesn't hold and whose counter has
 // reached its threshold; kTrophyNone when there is none.

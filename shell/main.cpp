@@ -17,6 +17,7 @@
 #include "play/t_game.h"
 #include "screens/comics_screen.h"
 #include "screens/t_intro.h"
+#include "screens/t_trophies_screen.h"
 #include "shell/game_entry.h"
 #include "shell/highscores.h"
 #include "shell/lua_file.h"
@@ -61,6 +62,7 @@ void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
         manager.RegisterModule(kScreenIntro, T_Intro::Create);
         manager.RegisterModule(kScreenGame, T_Game::Create);
+        manager.RegisterModule(kScreenTrophies, TTropiesScreen::Create);
         manager.RegisterModule(kScreenMainMenu, [](int) { return std::make_unique<RunOver>(); });
         manager.RegisterModule(kScreenComics, ComicsScreen::Create);
     };

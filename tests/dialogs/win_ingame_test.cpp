@@ -258,18 +258,6 @@ TEST_F(IngameTest, TheReturnModulePicksTheMusicAfterATrophyVisit) {
     }
 }
 
-TEST_F(IngameTest, WithoutATrophiesScreenTheClickOnlyLogsOnceAndThePictureStaysLit) {
-    Show();
-    Click(kTrophyX, kTrophyY);
-    Click(kTrophyX, kTrophyY);
-    EXPECT_EQ(menu->GetState(), WinIngame::kMenu);
-    EXPECT_FALSE(SCRCONV_IsFadingDark());
-    EXPECT_EQ(logtest::Logged("the trophies screen is not in this build"), 1);
-    EXPECT_EQ(logtest::Logged("was not registered"), 0) << "no request for a screen that isn't there";
-    Click(kResumeX, kResumeY);
-    EXPECT_EQ(answer.result, DialogResult::Cancel);
-}
-
 TEST_F(IngameTest, OptionsAndHelpOpenAsChildrenOrLogOnceWhileMissing) {
     // The fixture has no help window: the help button logs, once.
     Show();

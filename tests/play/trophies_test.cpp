@@ -88,7 +88,6 @@ class RecordingTrophyHost : public TTrophyHost {
 public:
     int streak = 0;
     int bonuses = 0;
-    bool haveScreen = true;
     std::vector<std::string> calls;
     std::vector<int> presented;
     // Whether profiles.lua already held the trophy when it was presented.
@@ -103,11 +102,10 @@ public:
     void SaveTrophyGame() override {
         calls.push_back(Profiles_GetActive()->trophies[0] ? "save game after the flag" : "save game");
     }
-    bool PresentTrophy(int n) override {
+    void PresentTrophy(int n) override {
         calls.push_back("present " + std::to_string(n));
         presented.push_back(n);
         savedBeforeShown.push_back(testutil::ReadFile(ProfilesFile()).find("trophies = { 1,") != std::string::npos);
-        return haveScreen;
     }
 };
 
@@ -234,19 +232,6 @@ TEST_F(TrophyCheckTest, ABrokenThresholdIsLoggedOnceAndCostsOnlyItsOwnTrophy) {
     Profile().maximum_combo = 50;
     EXPECT_FALSE(Trophies_Check(host));
     EXPECT_TRUE(g_log.empty()) << g_log.front();
-}
-
-TEST_F(TrophyCheckTest, WithoutATrophiesScreenTheAwardIsKeptAndTheMissingScreenLoggedOnce) {
-    host.haveScreen = false;
-    Profile().maximum_combo = 10;
-    host.streak = 10;
-    EXPECT_TRUE(Trophies_Check(host));
-    EXPECT_TRUE(Trophies_Check(host));
-    EXPECT_EQ(host.presented, (std::vector<int>{0, 1}));
-    EXPECT_EQ(LinesWith("no trophies screen"), 1);
-    TProfile next = Reloaded();
-    EXPECT_TRUE(next.trophies[0]);
-    EXPECT_TRUE(next.trophies[1]);
 }
 
 // --- In level play, with the shipped data ---
@@ -423,24 +408,6 @@ TEST_F(TrophyPlayTest, TwoTrophiesDueInOneFrameEachGetAVisitOfTheirOwn) {
     EXPECT_EQ(game->GetState(), GameState::TrophyFadeOut);
     g_modulManager.Process();
     EXPECT_EQ(shown, (std::vector<int>{0, 1}));
-}
-
-TEST_F(TrophyPlayTest, WithoutATrophiesScreenPlayGoesOnAndTheTrophyIsKept) {
-    RunLua("trophies_screen.COMBO = 1");
-    Open();
-    Columns(4);
-    Press(0);
-    Release();
-    EXPECT_TRUE(Profiles_GetActive()->trophies[0]);
-    EXPECT_EQ(game->GetState(), GameState::Play) << "no fade to a screen that isn't there";
-    EXPECT_EQ(LinesWith("no trophies screen"), 1);
-    g_modulManager.Process();
-    EXPECT_EQ(LinesWith("not registered"), 0) << "nothing asked of the missing screen";
-    Frame();  // the award's frame was only drawn: play sees the release now
-    Press(2);
-    EXPECT_EQ(game->GetComboCounter(), 2) << "the next click plays on";
-    game.reset();
-    EXPECT_TRUE(Reloaded().trophies[0]);
 }
 
 }  // namespace
