@@ -524,7 +524,6 @@ for name, size in pairs({
   WINDOW_MESSAGE = SMALL,
   WINDOW_OPTIONS = SMALL,
   WINDOW_INPUT_STRING = SMALL,
-  WINDOW_HIGHSCORES = SMALL,
   WINDOW_CREDITS = SMALL,
   WINDOW_SHOP_ASK_BUY = SMALL,
   WINDOW_SHOP_BOUGHT = SMALL,
@@ -532,6 +531,7 @@ for name, size in pairs({
   WINDOW_TROPHY_HAVE = SMALL,
   WINDOW_PROFILES = MEDIUM,
   WINDOW_CONTINUE = MEDIUM,
+  WINDOW_HIGHSCORES = MEDIUM,
   WINDOW_BONUS_SUMMARY = MEDIUM,
   WINDOW_BIG = BIG,
   WINDOW_HELP = BIG,
@@ -2081,11 +2081,10 @@ do
   ps.ORIGINAL_PS.shop_device_bought = { 0, 0, 1200, 0, true, -1, 0, 0, 0, 0, "appear_ring_gold", 0, 0,
                                         "win_sparkle", 0, 0, "glitter", 0, 0 }
 
-  -- Sounds and the shop's music.
+  -- Sounds (the shop plays the menu's tune, music_1).
   sounds.SOUNDS.shop_potion = { "media/sounds/shop_potion.wav", 0, false, 80 }
   sounds.SOUNDS.shop_no_money = { "media/sounds/shop_no_money.wav", 0, false, 75 }
   sounds.SOUNDS.shop_artifact = { "media/sounds/artifact_created.wav", 0, false, 85 }
-  sounds.SOUNDS.music_1 = { "media/music/music_menu.wav", 1, true, 70 }
 
   -- The windows (WINDOW_SHOP_* are small: 420 x 300, placed from the top-left corner).
   gui.IMAGES = gui.IMAGES or {}
@@ -2107,6 +2106,63 @@ do
   -- The windows' device names (texts.DEVICE.name<id>): the shelf's names.
   texts.DEVICE = {}
   for id = 1, 15 do texts.DEVICE["name" .. id] = texts.DEVICE_DESC["name" .. id] end
+end
+
+-- The high-score window, "WINDOW_HIGHSCORES" (540x420): two captions over the ten rows, each row
+-- win_highscores.dh of the game data below the one before: its place and score right-aligned in
+-- their columns, the name between them; the new row's name is an edit box there, its text where
+-- the names are printed (a name's top-left corner 10 and 7 pixels into the box). OK at the foot.
+do
+  local INK = { 255, 92, 58, 30 }
+  local CAPTION = { 255, 140, 84, 30 }
+  local LEFT_TOP, RIGHT_CENTRE = 1, 4
+  local ROW = 84  -- the first row's middle
+  local function text(name, x, y, align, words, color)
+    gui.TEXTS[name] = { x, y, "font_main", words, align, 1 }
+    gui.TEXTS[name .. "_color"] = color or INK
+  end
+  text("win_hs_names", 160, 40, LEFT_TOP, "Name", CAPTION)
+  text("win_hs_scores", 420, 48, RIGHT_CENTRE, "Score", CAPTION)
+  text("win_hs_number", 126, ROW, RIGHT_CENTRE, "")
+  text("win_hs_name", 160, ROW - 9, LEFT_TOP, "")
+  text("win_hs_score", 420, ROW, RIGHT_CENTRE, "")
+  gui_ld.EDITS = gui_ld.EDITS or {}
+  gui_ld.EDITS.win_hs_edit = { "edit_field", 150, ROW - 16, 1, "", "font_main", "font_main", "font_main", 184, 0, true }
+  gui_ld.BUTTONS.win_hs_ok = { "button_small", 270, 366, 0, "OK", "font_main", "font_main", "font_main", true }
+end
+
+-- The intro (T_Intro): the studio's and the game's logos over black, one after another from
+-- logo_1 up to the first number not described here, then the loading picture with its bar. The
+-- bar's sprite is cut to the loading percentage from its left; its empty well is painted into
+-- the picture under it. Texts sit under the bar, the any-key line where the loading one was.
+do
+  local CENTRE, TOP_LEFT = -1001, -1000
+  for _, name in ipairs({ "logo_1", "logo_2", "intro_back", "intro_progress_bar" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  SPRITES.logo_1 = { "logo_1", 0, 0, 560, 320, 1, "", 0, 400, 300, "", CENTRE, CENTRE }
+  SPRITES.logo_2 = { "logo_2", 0, 0, 640, 360, 1, "", 0, 400, 300, "", CENTRE, CENTRE }
+  SPRITES.intro_back = { "intro_back", 0, 0, 800, 600, 1, "", 0, 0, 0, "", TOP_LEFT, TOP_LEFT }
+  SPRITES.intro_progress_bar = { "intro_progress_bar", 0, 0, 440, 22, 1, "", 0, 180, 522, "", TOP_LEFT, TOP_LEFT }
+
+  local CREAM = { 255, 255, 242, 214 }
+  gui.TEXTS.intro_loading = { 400, 566, "font_main", "Loading...", 2, 1 }
+  gui.TEXTS.intro_loading_color = CREAM
+  gui.TEXTS.intro_anykey = { 400, 566, "font_main", "Click or press any key", 2, 1 }
+  gui.TEXTS.intro_anykey_color = CREAM
+
+  -- Logos and the loading picture come out of the dark and go back into it.
+  FX.intro_appear = {
+    stopflags = 1, lifetime = 700,
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 700, 255, 255 } },
+  }
+  FX.intro_disappear = {
+    stopflags = 1, lifetime = 500,
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 500, 0, 0 } },
+  }
+
+  -- The menu's tune: it starts with the first logo and plays on into the main menu.
+  sounds.SOUNDS.music_1 = { "media/music/music_menu.wav", 1, true, 70 }
 end
 
 FONTS = {}

@@ -893,3 +893,13 @@ end
 
 -- The profiles window: the rows of names, dh pixels apart.
 win_profiles = { dh = 30 }
+
+-- The high-score window: its rows, dh pixels apart (the new row's edit box is 32 high).
+win_highscores = { dh = 26 }
+
+-- The intro: how long each logo stays fully shown, and how long the finished loading picture
+-- waits for a key before it goes on to the main menu by itself (both in milliseconds).
+intro = {
+  logo_time_to_live = 2000,
+  time_wait_to_click = 10000,
+}

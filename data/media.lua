@@ -1943,4 +1943,109 @@ picture "help_glow" {
   layers = { { "glow", color = "#ffe6a0c0", size = 1.0 } },
 }
 
+-- The intro ---------------------------------------------------------------------------------------
+
+-- The studio's logo, drawn over black: a brass lantern with its flame lit, the name under it.
+picture "logo_1" {
+  w = 560, h = 320,
+  layers = {
+    { "glow", color = "#ffc86060", size = 1.0, x = 160, y = 0, w = 240, h = 220 },
+    -- The ring it hangs by, its cap, the glass with the flame, the foot.
+    { "shape", shape = "circle", fill = "#00000000", outline = P.gold_dark, outline_width = 5, x = 262, y = 6, w = 36, h = 36 },
+    { "shape", shape = "triangle", fill = P.gold, fill2 = P.gold_dark, outline = "#5a3a12", outline_width = 2,
+      x = 232, y = 34, w = 96, h = 40 },
+    { "shape", shape = "rounded", radius = 10, fill = "#e8902a", fill2 = "#9a4a18", outline = P.gold_dark,
+      outline_width = 4, x = 240, y = 72, w = 80, h = 102 },
+    -- The bars of the frame, seen through the glass behind the flame.
+    { "shape", shape = "rect", fill = "#8a5218", x = 278, y = 72, w = 4, h = 102 },
+    { "shape", shape = "rect", fill = "#8a5218", x = 240, y = 146, w = 80, h = 4 },
+    { "glow", color = "#fff4c0", size = 1.0, x = 240, y = 74, w = 80, h = 96 },
+    { "shape", shape = "drop", fill = "#ffffff", fill2 = "#ffc030", outline = "#ff8a1a", outline_width = 2,
+      x = 256, y = 84, w = 48, h = 56 },
+    { "shape", shape = "rounded", radius = 4, fill = P.gold, fill2 = P.gold_dark, outline = "#5a3a12", outline_width = 2,
+      x = 226, y = 172, w = 108, h = 18 },
+    { "text", text = "Lanternlight", face = "DejaVuSerif-Bold.ttf", size = 50, fill = P.gold_light, fill2 = P.gold,
+      outline = "#3a2010", outline_width = 2, cy = 0.75, shadow = true },
+    { "text", text = "G  A  M  E  S", face = "DejaVuSans-Bold.ttf", size = 20, fill = P.cream, cy = 0.92 },
+  },
+}
+
+-- The game's logo: its name in gold over a burst of light, a gem at its heart and sparkles round.
+picture "logo_2" {
+  w = 640, h = 360,
+  layers = {
+    { "radial", stops = { { 0, "#7a4a7ea0" }, { 0.6, "#4a2a4e40" }, { 1, "#00000000" } }, r = 0.5 },
+    { "rays", color = "#ffe6a02a", count = 14, spread = 334, angle = 0, length = 0.55, cx = 0.5, cy = 0.36 },
+    { "gem", shape = "diamond", color = P.teal_light, glow = "#5fc0b880", x = 284, y = 40, w = 72, h = 72 },
+    { "text", text = "Glimmerhold", face = "DejaVuSerif-Bold.ttf", size = 72, fill = P.gold_light, fill2 = P.gold,
+      outline = P.plum_dark, outline_width = 3, cy = 0.56, shadow = true },
+    { "text", text = "a shop of small wonders", face = "DejaVuSerif-Italic.ttf", size = 24, fill = P.cream, cy = 0.8 },
+    { "sparkle", color = P.gold_light, phase = 0.2, x = 72, y = 150, w = 40, h = 40 },
+    { "sparkle", color = P.cream, phase = 0.6, x = 540, y = 128, w = 32, h = 32 },
+    { "sparkle", color = P.gold_light, phase = 0.4, x = 500, y = 250, w = 26, h = 26 },
+    { "sparkle", color = P.cream, phase = 0.8, x = 118, y = 246, w = 24, h = 24 },
+  },
+}
+
+-- The loading picture: the game's name over the shop town on its hill at dusk, and the empty well
+-- the loading bar fills (the bar is drawn at 180, 522 over the well's inside).
+do
+  local layers = {
+    { "gradient", stops = { { 0, "#141032" }, { 0.55, "#3a3470" }, { 1, "#8a5a7a" } } },
+    { "stars", count = 120, seed = 7, color = "#fff8e0", size = 1.6, h = 340 },
+    -- The moon with its halo, up on the right.
+    { "glow", color = "#e8ecff50", size = 1.0, x = 590, y = 110, w = 160, h = 160 },
+    { "shape", shape = "circle", fill = "#fbf8ea", fill2 = "#c8ccdc", x = 642, y = 162, w = 56, h = 56 },
+    -- Far and near hills.
+    { "hills", fill = "#3e3a6e", fill2 = "#2c2850", rim = "#9a8ad050", base = 0.55, amplitude = 0.05, waves = 1.3, seed = 4 },
+    { "hills", fill = "#2c3a5a", fill2 = "#1c2440", base = 0.68, amplitude = 0.06, waves = 0.9, seed = 8 },
+  }
+  -- The town: houses along the near ridge, their windows lit.
+  local houses = { { 110, 356, 70, 54 }, { 200, 338, 84, 70 }, { 520, 344, 80, 62 }, { 616, 362, 64, 48 } }
+  for _, h in ipairs(houses) do
+    local x, y, w, hh = h[1], h[2], h[3], h[4]
+    layers[#layers + 1] = { "shape", shape = "triangle", fill = "#4a2a3e", fill2 = "#2a1624", x = x - 8, y = y - hh * 0.6,
+                            w = w + 16, h = hh * 0.62 }
+    layers[#layers + 1] = { "shape", shape = "rect", fill = "#3a2a44", fill2 = "#241a30", x = x, y = y, w = w, h = hh }
+    layers[#layers + 1] = { "glow", color = "#ffc86070", size = 1, x = x + w * 0.25, y = y + hh * 0.2, w = w * 0.5, h = w * 0.5 }
+    layers[#layers + 1] = { "shape", shape = "rect", fill = "#ffd878", fill2 = "#f0a040", x = x + w * 0.38, y = y + hh * 0.3,
+                            w = w * 0.24, h = hh * 0.3 }
+  end
+  -- The shop itself in the middle, taller, with its tower and a sign of gold light.
+  local more = {
+    { "shape", shape = "rect", fill = "#4a3050", fill2 = "#2a1a34", x = 340, y = 300, w = 120, h = 110 },
+    { "shape", shape = "triangle", fill = "#6a2a3a", fill2 = "#3a1420", x = 326, y = 240, w = 148, h = 64 },
+    { "shape", shape = "rect", fill = "#4a3050", fill2 = "#2a1a34", x = 430, y = 212, w = 30, h = 90 },
+    { "shape", shape = "triangle", fill = "#6a2a3a", fill2 = "#3a1420", x = 424, y = 176, w = 42, h = 40 },
+    { "glow", color = "#ffd07890", size = 1, x = 350, y = 310, w = 100, h = 100 },
+    { "shape", shape = "rounded", radius = 8, fill = "#ffe08a", fill2 = "#f09a3a", outline = P.wood_dark,
+      x = 380, y = 340, w = 40, h = 70 },
+    { "shape", shape = "rect", fill = "#ffd878", fill2 = "#f0a040", x = 352, y = 322, w = 20, h = 20 },
+    { "shape", shape = "rect", fill = "#ffd878", fill2 = "#f0a040", x = 428, y = 322, w = 20, h = 20 },
+    { "shape", shape = "rect", fill = "#ffd878", fill2 = "#f0a040", x = 439, y = 230, w = 12, h = 16 },
+    -- The meadow in front, where the loading well lies.
+    { "hills", fill = "#1e2a3c", fill2 = "#120c1c", base = 0.74, amplitude = 0.02, waves = 1.2, seed = 12 },
+    { "vignette", strength = 0.45 },
+    -- The title.
+    { "glow", color = "#ffe6a040", size = 1, x = 160, y = 20, w = 480, h = 200 },
+    { "text", text = "Glimmerhold", face = "DejaVuSerif-Bold.ttf", size = 80, fill = P.gold_light, fill2 = P.gold,
+      outline = P.plum_dark, outline_width = 3, cy = 0.16, shadow = true },
+    { "text", text = "a shop of small wonders", face = "DejaVuSerif-Italic.ttf", size = 22, fill = P.cream, cy = 0.26 },
+    -- The bar's well.
+    { "shape", shape = "pill", fill = "#1a0e1e", fill2 = "#2a1a2e", outline = P.gold_dark, outline_width = 3,
+      x = 172, y = 515, w = 456, h = 36 },
+  }
+  for _, layer in ipairs(more) do layers[#layers + 1] = layer end
+  picture "intro_back" { w = 800, h = 600, layers = layers }
+end
+
+-- The loading bar: warm gold with a light band along its top; shown cut from its left.
+picture "intro_progress_bar" {
+  w = 440, h = 22,
+  layers = {
+    { "shape", shape = "rounded", radius = 9, fill = P.gold_light, fill2 = P.gold_dark },
+    { "shape", shape = "rounded", radius = 5, fill = "#fff6d060", x = 6, y = 3, w = 428, h = 6 },
+  },
+}
+
 MEDIA = entries

@@ -31,8 +31,6 @@ bool CAL_IsPointInCircle(int x, int y, int cx, int cy, int r) {
     return dx * dx + dy * dy < static_cast<std::int64_t>(r) * r;
 }
 
-bool CAL_IsEqual(float a, float b) { return std::fabs(b - a) < 0.0001f; }
-
 int CAL_Round(double x) {
     if (std::isnan(x)) return 0;
     double whole = std::floor(x);

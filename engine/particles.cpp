@@ -10,6 +10,7 @@
 
 #include "engine/config.h"
 #include "engine/fx.h"
+#include "engine/geometry.h"
 #include "engine/ini.h"
 #include "engine/log.h"
 #include "engine/timing.h"
@@ -26,7 +27,6 @@ constexpr const char* kOriginalTable = "ORIGINAL_PS";
 constexpr const char* kSpriteNameFormat = "particle_%i";
 constexpr int kAdditiveCode = 1;  // a SOURCE_PS blend of 1 adds up; anything else blends by alpha
 constexpr int kOriginalFixedItems = 10;
-constexpr float kNotGiven = -1000.0f;
 
 struct SourcePs {
     bool used = false;
@@ -99,7 +99,6 @@ struct ParticleState {
     bool release = false;  // release mode keeps every loading line out of the log
 } g_ps;
 
-bool NotGiven(float v) { return v > kNotGiven - 0.0001f && v < kNotGiven + 0.0001f; }
 
 LivePs* Live(int handle, const char* func) {
     if (handle < 0 || handle >= kMaxLivePs || !g_ps.live[handle].used) {
@@ -450,7 +449,7 @@ int VID_CreatePS(const char* name, float x, float y) {
     const OriginalPs& o = g_ps.originals[original];
     LivePs& ps = g_ps.live[handle];
     ps = LivePs{};
-    if (NotGiven(x) && NotGiven(y)) {
+    if (CAL_IsNotGiven(x) && CAL_IsNotGiven(y)) {
         ps.baseX = static_cast<float>(o.defaultX);
         ps.baseY = static_cast<float>(o.defaultY);
     } else {
@@ -499,7 +498,7 @@ int VID_CreatePS(const char* name, float x, float y) {
 void VID_StartPS(int handle, float x, float y) {
     LivePs* ps = Live(handle, "VID_StartPS");
     if (!ps) return;
-    if (!NotGiven(x) && !NotGiven(y)) MoveLive(*ps, x, y, false);
+    if (!CAL_IsNotGiven(x) && !CAL_IsNotGiven(y)) MoveLive(*ps, x, y, false);
     for (int i = 0; i < ps->sourceCount; ++i) {
         LiveSource& s = ps->sources[i];
         // An emission stopped at the end of an earlier run must not leave the new run silent.
@@ -557,7 +556,7 @@ void VID_UpdateAutoPS() {
 void VID_DrawPS(int handle, float x, float y) {
     LivePs* ps = Live(handle, "VID_DrawPS");
     if (!ps || !g_hge) return;
-    if (!NotGiven(x) && !NotGiven(y)) MoveLive(*ps, x, y, false);
+    if (!CAL_IsNotGiven(x) && !CAL_IsNotGiven(y)) MoveLive(*ps, x, y, false);
     for (int i = 0; i < ps->sourceCount; ++i) {
         LiveSource& s = ps->sources[i];
         // Fetched each time: the sprite may have been deleted or given a new texture meanwhile.

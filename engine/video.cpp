@@ -217,11 +217,8 @@ void NoteDrawn(int id) {
         g_vid.drawn[kMaxDrawnSprites - 1] = id;
 }
 
-// The same test as CAL_IsEqual, kept inline for the per-draw path.
-constexpr bool Near(float a, float b) { return (a > b ? a - b : b - a) < 0.0001f; }
-
 bool IsOwnPosition(float x, float y) {
-    return (Near(x, kVidNotGiven) && Near(y, kVidNotGiven)) || (Near(x, kVidOwnPosition) && Near(y, kVidOwnPosition));
+    return (CAL_IsNotGiven(x) && CAL_IsNotGiven(y)) || (CAL_IsEqual(x, kVidOwnPosition) && CAL_IsEqual(y, kVidOwnPosition));
 }
 
 // The common draw: position, frame, this draw's colours (own or replaced, then tinted), render.
@@ -690,7 +687,7 @@ void VID_DrawEx(int id, float x, float y, int frame, float hscale, float vscale,
     if (!s || !g_hge) return;
     if (hscale < 0) hscale = 1.0f;
     if (vscale < 0) vscale = 1.0f;
-    if (Near(angle, kVidNotGiven)) angle = 0;
+    if (CAL_IsNotGiven(angle)) angle = 0;
     if (angle < 0)
         angle += 360;
     else if (angle >= 360)
@@ -724,7 +721,7 @@ bool VID_GetGlobalColor(int& a, int& r, int& g, int& b) {
 void VID_SetTransform(float x, float y, float dx, float dy, float rotation, float hscale, float vscale) {
     float values[7] = {x, y, dx, dy, rotation, hscale, vscale};
     for (float& v : values)
-        if (CAL_IsEqual(v, kVidNotGiven)) v = 0;
+        if (CAL_IsNotGiven(v)) v = 0;
     if (g_hge) g_hge->Gfx_SetTransform(values[0], values[1], values[2], values[3], values[4], values[5], values[6]);
 }
 

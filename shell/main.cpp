@@ -13,9 +13,9 @@
 #include "engine/config.h"
 #include "dialogs/win_ingame.h"
 #include "dialogs/win_options.h"
-#include "engine/sound.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
+#include "screens/t_intro.h"
 #include "screens/t_shop.h"
 #include "shell/game_entry.h"
 #include "shell/highscores.h"
@@ -56,17 +56,16 @@ public:
     }
 };
 
-// The screens this build holds. Level play comes first until the intro and the main menu exist,
-// and the sound effects are loaded here in the intro's stead.
+// The screens this build holds; the intro comes first and loads the sounds.
 void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
+        manager.RegisterModule(kScreenIntro, T_Intro::Create);
         manager.RegisterModule(kScreenGame, T_Game::Create);
         manager.RegisterModule(kScreenShop, T_Shop::Create);
         for (int screen : {kScreenMainMenu, kScreenComics})
             manager.RegisterModule(screen, [](int) { return std::make_unique<RunOver>(); });
-        SND_LoadAll(SND_SAMPLE);
     };
-    g_gameSteps.firstScreen = kScreenGame;
+    g_gameSteps.firstScreen = kScreenIntro;
 }
 
 // F5 and F8: level play's debugging save and the reload of the saved game.

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The intro's logos take some seconds first; a slow machine may take far longer.
+constexpr int kSoundsLoadedS = 60;
+
 std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
     std::vector<std::string> found;
     std::istringstream in(text);
@@ -27,9 +30,9 @@ TEST(ShippedEntry, LogsOnlyTheStepsThisBuildLacksAndNoWarning) {
     testutil::GameProcess game(home);
     ASSERT_TRUE(game.Start());
     const std::string logPath = game.UserDir() + "/Glimmerhold.log";
-    // The screens' registration loads the sounds, late in the start; frames follow.
+    // The intro loads the sounds once its logos have been shown; its loading goes on after that.
     std::string log;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSoundsLoadedS);
     while (std::chrono::steady_clock::now() < deadline) {
         log = testutil::ReadFile(logPath);
         if (log.find("SND_LoadAll") != std::string::npos) break;
@@ -66,7 +69,7 @@ TEST(ShippedEntry, ReadsTheSettingsFilesAtTheStartAndWritesThemAtTheEnd) {
     ASSERT_TRUE(game.Start());
     const std::string logPath = dir + "/Glimmerhold.log";
     std::string log;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSoundsLoadedS);
     while (std::chrono::steady_clock::now() < deadline) {
         log = testutil::ReadFile(logPath);
         if (log.find("SND_LoadAll") != std::string::npos) break;
