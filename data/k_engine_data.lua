@@ -565,8 +565,8 @@ do
     collected_elements = "collected_elements", -- 6 frames of 18x18
     item_light_1 = "item_light_1",
     item_light_2 = "item_light_2",
-    devices_small = "devices_small",         -- 10 frames of 64x64, 5 a row
-    devices_big = "devices_big",             -- 10 frames of 128x128, 5 a row
+    devices_small = "devices_small",         -- 15 frames of 64x64, 5 a row
+    devices_big = "devices_big",             -- 15 frames of 128x128, 5 a row
   }) do
     TEXTURES[name] = "media/" .. file .. ".png"
   end
@@ -612,7 +612,7 @@ do
   SPRITES.item_light_1 = sprite("item_light_1", 0, 0, 140, 110, CENTRE, 705, 515, ADD)
   SPRITES.item_light_2 = sprite("item_light_2", 0, 0, 120, 120, CENTRE, 705, 515, ADD)
   SPRITES.item_spark = sprite("sparkle", 0, 0, 32, 32, CENTRE, 0, 0, ADD, 8, 70)
-  for id = 1, 10 do
+  for id = 1, 15 do
     local col, row = (id - 1) % 5, math.floor((id - 1) / 5)
     SPRITES["device_" .. id .. "_small"] = sprite("devices_small", 64 * col, 64 * row, 64, 64, CENTRE, 705, 515)
     SPRITES["device_" .. id] = sprite("devices_big", 128 * col, 128 * row, 128, 128, CENTRE)
@@ -736,6 +736,11 @@ do
     name8 = "Jar of Ember Light",
     name9 = "Heart Ruby",
     name10 = "Moonwater Sphere",
+    name11 = "Compass of Falling Stars",
+    name12 = "Vial of Winter Frost",
+    name13 = "Orb of the Quiet Storm",
+    name14 = "Amethyst of the Moon",
+    name15 = "Crown of the Archmage",
   }
 end
 
@@ -1982,6 +1987,128 @@ do
   text("win_continue_text", 270, 150, "font_main", "A game is waiting for you.\nContinue it, or start anew?")
   button("win_continue_new", 170, 320, "New game")
   button("win_continue_continue", 370, 320, "Continue")
+end
+
+-- The shop between two days (T_Shop) and its three small windows -----------------------------
+-- The screen: on the left a plum panel with the player (avatar, name), the gems and the potions
+-- with their prices and the way back to the counter; on the right the bare wall shelves with the
+-- fifteen devices, five to a shelf, each with its name and, while not owned, its price in gems.
+-- Device positions (jewel_shop_position) are in the game data's jewels; the texts and buttons
+-- here follow the same layout (SHOP_SLOT_X, SHOP_SHELF_Y).
+do
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local ADD = 1  -- colour multiply, alpha added: lights and glows
+  for _, name in ipairs({ "shop_back", "shop_markers", "shop_emerald", "shop_item_slot", "shop_leaves" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, x, y, w, h, hot, blend, frames)
+    return { texture, x, y, w, h, frames or 1, "", blend or 0, 0, 0, "", hot, hot }
+  end
+
+  SPRITES.shop_back = sprite("shop_back", 0, 0, 800, 600, TOP_LEFT)
+  -- Behind a device not owned yet a dark socket; behind an owned one a gold plate with a tick.
+  SPRITES.shop_win_can_buy = sprite("shop_markers", 0, 0, 96, 96, CENTRE)
+  SPRITES.shop_win_have = sprite("shop_markers", 96, 0, 96, 96, CENTRE)
+  -- The lights on a device the player can afford: the shelf's own glow and rays, smaller.
+  SPRITES.shop_device_light_1 = sprite("item_light_1", 0, 0, 140, 110, CENTRE, ADD)
+  SPRITES.shop_device_light_2 = sprite("item_light_2", 0, 0, 120, 120, CENTRE, ADD)
+  local SHOP_SLOT_X = { 360, 450, 540, 630, 720 }
+  local SHOP_SHELF_Y = { 168, 288, 408 }
+  SPRITES.shop_emerald = { "shop_emerald", 0, 0, 80, 60, 1, "", 0, 104, 214, "", CENTRE, CENTRE }
+  for id = 1, 15 do
+    local col, row = (id - 1) % 5, math.floor((id - 1) / 5)
+    SPRITES["shop_item_" .. id] = sprite("devices_small", 64 * col, 64 * row, 64, 64, CENTRE)
+    SPRITES["jewel_" .. id] = sprite("devices_big", 128 * col, 128 * row, 128, 128, CENTRE)
+  end
+  -- A device's click area: nothing until the pointer covers it, then a soft gold ring.
+  SPRITES.shop_item_slot = sprite("shop_item_slot", 0, 0, 88, 88, TOP_LEFT, 0, 4)
+  SPRITES.shop_item_slot_pressed = sprite("shop_item_slot", 0, 88, 88, 88, TOP_LEFT, 0, 2)
+  gui.BUTTONS.shop_item_slot = { 44, 44, 44, 44, 44, 44, 60, 40, 40, 40, 4, 2, 8, 8, 72, 72,
+                                 "shop_item_slot", "shop_item_slot_pressed" }
+  -- Hanging ivy at the two top corners, over everything but the sparkles and the windows.
+  SPRITES.shop_leaves_left = sprite("shop_leaves", 0, 0, 200, 140, TOP_LEFT)
+  SPRITES.shop_leaves_right = sprite("shop_leaves", 200, 0, 200, 140, TOP_LEFT)
+
+  -- Texts: { x, y, font, text, align (1 top left, 2 centre, 3 top right), visible }.
+  local CREAM, GOLD, PALE, INK = { 255, 255, 242, 214 }, { 255, 255, 214, 110 }, { 255, 230, 200, 160 },
+                                 { 255, 92, 58, 30 }
+  local function text(name, x, y, font, words, align, colour)
+    gui.TEXTS[name] = { x, y, font, words, align, 1 }
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  text("shop_title", 540, 28, "font_title", "The Shop", 2, GOLD)
+  text("shop_items_description", 520, 62, "font_small", "Every new device brings new orders.", 2, PALE)
+  text("shop_player_name", 150, 150, "font_main", "", 2, CREAM)
+  text("shop_jewels", 196, 190, "font_small", "Your gems", 2, PALE)
+  text("shop_num_jewels", 196, 206, "font_hud", "0", 2, GOLD)
+  text("shop_bonus_description_1", 150, 250, "font_main", "Potions", 2, GOLD)
+  text("shop_bonus_description_2", 150, 372, "font_small", "A click buys one, for the gems\nshown under it (99 at most).", 2, PALE)
+  local POTION_X = { 78, 150, 222 }
+  local POTION_NAMES = { "Tonic", "Draught", "Elixir" }
+  for n = 1, 3 do
+    text("shop_name_potion_" .. n, POTION_X[n], 330, "font_small", POTION_NAMES[n], 2, CREAM)
+    text("shop_price_potion_" .. n, POTION_X[n], 346, "font_small", "0", 2, GOLD)
+    text("shop_num_potion_" .. n, POTION_X[n] + 24, 282, "font_hud", "0", 2, CREAM)
+    gui_ld.BUTTONS["shop_potion_button_" .. n] = { "button_potion_" .. n, POTION_X[n], 304, 0, "",
+                                                   "font_small", "font_small", "font_small", true }
+  end
+  gui_ld.BUTTONS.shop_continue = { "button_main", 150, 436, 0, "To the counter", "font_main", "font_main",
+                                   "font_main", true }
+
+  -- The shelf labels: short names that fit a slot (the windows give the full ones).
+  local LABELS = { "Far Sight", "Calm Waters", "Sky Sapphire", "Rose Scryer", "Dream Philtre",
+                   "Grove Emerald", "Sun Orb", "Ember Jar", "Heart Ruby", "Moon Sphere",
+                   "Star Compass", "Frost Vial", "Storm Orb", "Moonstone", "Crown Stone" }
+  for id = 1, 15 do
+    local x = SHOP_SLOT_X[(id - 1) % 5 + 1]
+    local shelf = SHOP_SHELF_Y[math.floor((id - 1) / 5) + 1]
+    text("shop_item_name_" .. id, x, shelf + 19, "font_small", LABELS[id], 2, CREAM)
+    -- Under it the price in gems (gold) and the mana it sells for (pale), as one short line.
+    text("shop_item_price_" .. id, x - 14, shelf + 30, "font_small", "0", 3, GOLD)
+    text("shop_item_mana_" .. id, x - 8, shelf + 30, "font_small", "", 1, PALE)
+    gui_ld.BUTTONS["shop_item_button_" .. id] = { "shop_item_slot", x, shelf - 34, 0, "", "font_small", "font_small",
+                                                  "font_small", true }
+  end
+  texts.GAME = texts.GAME or {}
+  texts.GAME.mana = "mana "
+
+  -- Effects. The lights breathe and turn slowly for as long as the shop is open.
+  FX.shop_device_light_1 = {
+    hscale = { type = 1, param = 0, period = 1800, data = { 0, 0.7, 0.7, 900, 0.85, 0.85, 1800, 0.7, 0.7 } },
+  }
+  FX.shop_device_light_2 = {
+    hscale = { type = 1, param = 0, data = { 0, 0.85, 0.85 } },
+    angle = { type = 1, param = 0, period = 9000, data = { 0, 0, 0, 9000, 360, 360 } },
+  }
+  -- A bought device: a gold ring and sparkles where it stands.
+  ps.ORIGINAL_PS.shop_device_bought = { 0, 0, 1200, 0, true, -1, 0, 0, 0, 0, "appear_ring_gold", 0, 0,
+                                        "win_sparkle", 0, 0, "glitter", 0, 0 }
+
+  -- Sounds (the shop plays the menu's tune, music_1).
+  sounds.SOUNDS.shop_potion = { "media/sounds/shop_potion.wav", 0, false, 80 }
+  sounds.SOUNDS.shop_no_money = { "media/sounds/shop_no_money.wav", 0, false, 75 }
+  sounds.SOUNDS.shop_artifact = { "media/sounds/artifact_created.wav", 0, false, 85 }
+
+  -- The windows (WINDOW_SHOP_* are small: 420 x 300, placed from the top-left corner).
+  gui.IMAGES = gui.IMAGES or {}
+  gui.IMAGES.shop_win_buy_device_image = { x = 210, y = 92, sprite = "jewel_1" }
+  gui.IMAGES.shop_win_bought_device_image = { x = 210, y = 92, sprite = "jewel_1" }
+  text("shop_win_buy_device_name", 210, 160, "font_main", "", 2, INK)
+  text("shop_win_buy_question", 210, 186, "font_main", "Put it on your shelves?", 2, INK)
+  text("shop_win_bought_device_name", 210, 160, "font_main", "", 2, INK)
+  text("shop_win_bought_question", 210, 186, "font_main", "It is on your shelves already.", 2, INK)
+  text("shop_win_cantbuy_cantbuy", 210, 96, "font_main", "You haven't got enough gems\nfor this device yet.\n\nServe more visitors and\ncollect the gems on the field.", 2, INK)
+  local function button(name, x, caption)
+    gui_ld.BUTTONS[name] = { "button_small", x, 250, 0, caption, "font_main", "font_main", "font_main", true }
+  end
+  button("shop_win_buy_yes", 130, "Buy")
+  button("shop_win_buy_no", 290, "Not now")
+  button("shop_win_bought_ok", 210, "OK")
+  button("shop_win_cantbuy_ok", 210, "OK")
+
+  -- The windows' device names (texts.DEVICE.name<id>): the shelf's names.
+  texts.DEVICE = {}
+  for id = 1, 15 do texts.DEVICE["name" .. id] = texts.DEVICE_DESC["name" .. id] end
 end
 
 -- The high-score window, "WINDOW_HIGHSCORES" (540x420): two captions over the ten rows, each row

@@ -148,12 +148,13 @@ customer = {
 -- Devices by id: the full price (paid whole only for a visitor at full patience), the shelf
 -- picture, the flying picture, and where the shelf's twinkle sits on it. Prices fall in steps.
 jewels = { price_step = 10 }
-local DEVICE_PRICES = { 60, 80, 100, 120, 150, 180, 210, 240, 270, 300 }
+local DEVICE_PRICES = { 60, 80, 100, 120, 150, 180, 210, 240, 270, 300, 130, 160, 200, 230, 260 }
 local DEVICE_SPARKS = {
   { 690, 500 }, { 718, 496 }, { 700, 492 }, { 712, 505 }, { 694, 498 },
   { 716, 494 }, { 698, 502 }, { 710, 490 }, { 692, 496 }, { 714, 500 },
+  { 696, 494 }, { 712, 498 }, { 702, 490 }, { 690, 502 }, { 706, 496 },
 }
-for id = 1, 10 do
+for id = 1, 15 do
   jewels[id] = {
     price = DEVICE_PRICES[id],
     s_image = "device_" .. id .. "_small",
@@ -891,6 +892,48 @@ mainmenu = {
   -- Fireflies over the meadow by night.
   wisps = { { image = "mm_wisps", x = 0, y = 360, angle = 0, hscale = 1, vscale = 1 } },
 }
+
+-- The shop between two days (T_Shop) ----------------------------------------------------------
+-- Each device's price in gems, where it stands on the shop's shelves (five to a shelf, standing
+-- on the plank) and where the burst of its purchase plays. The first device comes with the shop;
+-- the later ones cost more, so a player buys one every few days.
+do
+  local BUYING_PRICES = { 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 80, 90 }
+  local SLOT_X = { 360, 450, 540, 630, 720 }
+  local SHELF_Y = { 168, 288, 408 }
+  for id = 1, 15 do
+    local x = SLOT_X[(id - 1) % 5 + 1]
+    local y = SHELF_Y[math.floor((id - 1) / 5) + 1] - 34
+    jewels[id].buying_price = BUYING_PRICES[id]
+    jewels[id].jewel_shop_position = { x, y }
+    jewels[id].jewel_shop_ps_position = { x, y }
+  end
+  -- The lights sit a little behind the device's middle, so the glow rises from the shelf.
+  jewel_light_offset = { 0, -4 }
+  -- The device's big picture in the shop's windows, scaled to fit over the name.
+  win_ask_buy_device_scale = {}
+  for id = 1, 15 do win_ask_buy_device_scale[id] = 0.8 end
+  -- Potions 1 to 3 in gems: the stronger, the dearer.
+  game.potion_price = { 5, 8, 12 }
+
+  shop = {
+    -- The sparkles over the gem heap, { x1, y1, x2, y2 }.
+    emerald_area = { 76, 192, 132, 230 },
+    avatar_position = { 150, 92 },
+    avatar_hscale = 0.75,
+    avatar_vscale = 0.75,
+    interface_leafs = {
+      { image = "shop_leaves_left", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 },
+      { image = "shop_leaves_right", x = 600, y = 0, angle = 0, hscale = 1, vscale = 1 },
+    },
+  }
+end
+
+-- The gem counter's pace: the ms until its next step, from the gems still to count. A long
+-- count runs quickly, the last few gems tick slowly enough to follow.
+function shop_jewel_decreese_delatime(left)
+  return math.max(15, 90 - 3 * left)
+end
 
 -- The profiles window: the rows of names, dh pixels apart.
 win_profiles = { dh = 30 }

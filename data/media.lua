@@ -894,7 +894,7 @@ picture "item_light_2" {
   layers = { { "rays", color = "#fff2d650", count = 9, spread = 360, angle = 10, length = 0.5, cx = 0.5, cy = 0.5 } },
 }
 
--- Devices 1 to 10, on the shelf and in flight: crystal balls, charmed flasks and set gems.
+-- Devices 1 to 15, on the shelf and in flight: crystal balls, charmed flasks and set gems.
 local DEVICE_LOOKS = {
   { "orb", color = "#7a6af0" },
   { "potion", shape = "flask", liquid = P.teal_light, glow = true },
@@ -906,6 +906,11 @@ local DEVICE_LOOKS = {
   { "potion", shape = "jar", liquid = P.orange, glow = true },
   { "gem", shape = "cut_gem", color = P.red, glow = "#e0324a60" },
   { "orb", color = "#5ad0c0", stand = "#e8e8f0" },
+  { "gem", shape = "star", color = P.yellow, glow = "#f7d23a60" },
+  { "potion", shape = "vial", liquid = "#bfe8ff", glow = true },
+  { "orb", color = "#4a5ad0", stand = P.gold },
+  { "gem", shape = "moon", color = P.purple, glow = "#9a5ae060" },
+  { "gem", shape = "crown", color = P.gold, glow = "#e8b84a60" },
 }
 local function device_frames()
   local frames = {}
@@ -914,6 +919,104 @@ local function device_frames()
 end
 picture "devices_small" { w = 64, h = 64, cols = 5, frames = device_frames() }
 picture "devices_big" { w = 128, h = 128, cols = 5, frames = device_frames() }
+
+-- The shop between two days -------------------------------------------------------------------
+-- The same room with its wall shelves bare (the shop stands its devices on them) and a plum
+-- panel over the window side that holds the player, the gems and the potions.
+picture "shop_back" {
+  w = 800, h = 600,
+  layers = {
+    { "shop", wall_top = "#1e1224", wall_bottom = "#6a3c2c", wood = P.wood, gold = P.gold,
+      sky_top = P.sky_top, sky_bottom = P.sky_bottom,
+      liquids = { P.red, P.orange, P.yellow, P.green, P.blue, P.purple, P.teal_light },
+      covers = { "#7a2430", "#2c4470", "#3e5a2a", "#5a3470", "#8a5a22" }, seed = 1, stock = false },
+    { "panel", x = 14, y = 14, w = 272, h = 462, fill = "#2e1a34ec", fill2 = "#1c1020f4", border = P.wood,
+      border_width = 7, radius = 14, trim = "#e8b84a90", trim_inset = 4, corners = P.teal_light, shadow = true },
+    -- A gold rule under the player and one over the potions.
+    { "fill", x = 44, y = 176, w = 212, h = 2, color = "#e8b84a80" },
+    { "fill", x = 44, y = 240, w = 212, h = 2, color = "#e8b84a80" },
+    -- The ring round the avatar.
+    { "shape", shape = "circle", x = 96, y = 38, w = 108, h = 108, fill = "#00000000", outline = P.gold,
+      outline_width = 4, shadow = true },
+  },
+}
+
+-- Behind a device not owned: a dark socket. Behind an owned one: a gold plate and a tick.
+picture "shop_markers" {
+  w = 96, h = 96,
+  frames = {
+    { { "radial", r = 0.46, stops = { { 0, "#1a0c1ea0" }, { 0.75, "#1a0c1e70" }, { 1, "#1a0c1e00" } } } },
+    { { "radial", r = 0.48, stops = { { 0, "#ffe6a090" }, { 0.7, "#e8b84a50" }, { 1, "#e8b84a00" } } },
+      { "shape", shape = "circle", x = 66, y = 66, w = 26, h = 26, fill = P.teal_light, fill2 = P.teal,
+        outline = P.ink, outline_width = 1.5, shadow = true },
+      { "text", text = "✓", size = 16, fill = P.cream, outline = P.ink, outline_width = 1.5, x = 66, y = 66,
+        w = 26, h = 26 } },
+  },
+}
+
+-- A heap of gems on a little cushion.
+picture "shop_emerald" {
+  w = 80, h = 60,
+  layers = {
+    { "shape", shape = "ellipse", x = 4, y = 36, w = 72, h = 22, fill = P.plum_light, fill2 = P.plum,
+      outline = P.plum_dark, outline_width = 1.5, shadow = true },
+    { "gem", shape = "cut_gem", color = P.green, x = 10, y = 22, w = 26, h = 26 },
+    { "gem", shape = "cut_gem", color = P.green, x = 44, y = 22, w = 26, h = 26 },
+    { "gem", shape = "diamond", color = "#3ad07a", x = 27, y = 14, w = 26, h = 30 },
+    { "gem", shape = "cut_gem", color = "#2fa05a", x = 30, y = 0, w = 22, h = 22 },
+  },
+}
+
+-- A device's click area: empty at rest, a soft gold ring under the pointer and when pressed.
+do
+  local function ring(alpha)
+    return { { "radial", r = 0.5, stops = { { 0, "#ffe6a000" }, { 0.62, "#ffe6a000" },
+                                            { 0.8, string.format("#ffe6a0%02x", alpha) }, { 1, "#ffe6a000" } } } }
+  end
+  picture "shop_item_slot" {
+    w = 88, h = 88, cols = 4,
+    frames = { { { "fill", color = "#00000000" } }, ring(60), ring(120), ring(170), ring(210), ring(240) },
+  }
+end
+
+-- Ivy hanging into the two top corners.
+do
+  local function ivy(mirror)
+    local layers = {}
+    local function at(x) return mirror and 200 - x or x end
+    local leaves = { { 8, 6, 0 }, { 30, 12, 30 }, { 54, 10, -20 }, { 78, 20, 40 }, { 104, 16, -10 },
+                     { 130, 24, 35 }, { 156, 18, -25 }, { 14, 32, 80 }, { 20, 58, 110 }, { 10, 84, 70 },
+                     { 24, 106, 120 }, { 44, 40, 60 } }
+    for i, l in ipairs(leaves) do
+      local turn = mirror and 180 - l[3] or l[3]
+      local w, h = 30 - (i % 3) * 3, 18 - (i % 3) * 2
+      layers[#layers + 1] = { "shape", shape = "leaf", x = at(l[1] + w / 2) - w / 2, y = l[2], w = w, h = h,
+                              rotate = turn, fill = i % 2 == 0 and "#6ac05a" or "#5cb04c", fill2 = "#2a5e26",
+                              outline = "#1e4a1c", outline_width = 1, shadow = true }
+    end
+    layers[#layers + 1] = { "shape", shape = "star", points = 5, inner = 0.45, x = at(62) - 9, y = 28, w = 18, h = 18,
+                            fill = P.gold_light, fill2 = P.gold, outline = P.gold_dark, outline_width = 1,
+                            shadow = true, glint = true }
+    return layers
+  end
+  picture "shop_leaves" { w = 200, h = 140, frames = { ivy(false), ivy(true) } }
+end
+
+-- A potion is bought: a glass clink and a coin's ring.
+sound "shop_potion" {
+  voices = {
+    { "sine", freq = "A6", dur = 0.02, release = 0.25, vol = 0.4, fm_ratio = 3.5, fm_index = 1.4, fm_decay = 0.06 },
+    { "sine", freq = "E7", start = 0.07, dur = 0.02, release = 0.3, vol = 0.3, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.1 },
+  },
+  reverb = { size = 0.3, mix = 0.2 },
+}
+-- Not enough gems: a dull double knock.
+sound "shop_no_money" {
+  voices = {
+    { "triangle", freq = "E3", to = "C3", dur = 0.06, release = 0.1, vol = 0.5 },
+    { "triangle", freq = "C3", to = "A2", start = 0.13, dur = 0.08, release = 0.14, vol = 0.5 },
+  },
+}
 
 -- Fonts -----------------------------------------------------------------------------------------
 

@@ -81,19 +81,7 @@ void T_Game::RenderDialog() {
     if (dialog_) dialog_->Render(kOwnPos, kOwnPos, 0.0f, 1.0f, 0.0f);
 }
 
-void T_Game::LaunchEmeraldSpark() {
-    LuaValue area = GameTable().Field("emerald_area");
-    float x1 = area.Index(1).ToFloat();
-    float y1 = area.Index(2).ToFloat();
-    float x2 = area.Index(3).ToFloat();
-    float y2 = area.Index(4).ToFloat();
-    float x = g_hge->Random_Float(x1, x2);
-    float y = g_hge->Random_Float(y1, y2);
-    std::unique_ptr<TFxEffect> effect = CreateFxEffect("emerald_spark_line");
-    effect->StartAt(x, y, kNotGiven, kNotGiven);
-    std::unique_ptr<TSprite> spark = CreateSpriteObject(Numbered("emerald_spark_", g_hge->Random_Int(0, 2)));
-    actionQueue_.Add(MakeFxSpriteAction(std::move(effect), std::move(spark)));
-}
+void T_Game::LaunchEmeraldSpark() { actionQueue_.Add(MakeEmeraldSparkAction(GameTable().Field("emerald_area"))); }
 
 void T_Game::RenderInterface() {
     const TProfile& profile = *Profiles_GetActive();

@@ -4,7 +4,11 @@
 #include <iterator>
 
 #include "engine/fx.h"
+#include "engine/config.h"
+#include "platform/hge_service.h"
 #include "shell/color.h"
+#include "shell/game_lookup.h"
+#include "shell/lua_file.h"
 #include "shell/sprite_object.h"
 
 namespace {
@@ -63,6 +67,21 @@ TActionPtr MakeCallAction(std::function<void()> call) { return std::make_shared<
 
 TActionPtr MakeFxSpriteAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable) {
     return std::make_shared<TFxSpriteAction>(std::move(effect), std::move(drawable));
+}
+
+TActionPtr MakeEmeraldSparkAction(const LuaValue& area) {
+    constexpr float kNotGiven = -1000.0f;
+    constexpr int kSparkSprites = 3;
+    float x1 = area.Index(1).ToFloat();
+    float y1 = area.Index(2).ToFloat();
+    float x2 = area.Index(3).ToFloat();
+    float y2 = area.Index(4).ToFloat();
+    float x = g_hge->Random_Float(x1, x2);
+    float y = g_hge->Random_Float(y1, y2);
+    std::unique_ptr<TFxEffect> effect = CreateFxEffect("emerald_spark_line");
+    effect->StartAt(x, y, kNotGiven, kNotGiven);
+    std::unique_ptr<TSprite> spark = CreateSpriteObject(Numbered("emerald_spark_", g_hge->Random_Int(0, kSparkSprites - 1)));
+    return MakeFxSpriteAction(std::move(effect), std::move(spark));
 }
 
 TActionPtr MakeFxControlAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TGuiControl> control) {

@@ -18,6 +18,7 @@
 #include "shell/gui_control.h"
 
 class CFX;
+class LuaValue;
 class TSprite;
 
 class TAction {
@@ -69,6 +70,10 @@ private:
 TActionPtr MakeCallAction(std::function<void()> call);
 TActionPtr MakeFxSpriteAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TDrawable> drawable);
 TActionPtr MakeFxControlAction(std::unique_ptr<TFxEffect> effect, std::unique_ptr<TGuiControl> control);
+// A gem's twinkle at a random point of the area {x1, y1, x2, y2} (a Lua list): the effect
+// "emerald_spark_line" on one of the sprites "emerald_spark_0" to "_2", drawn from the engine's
+// generator. A missing corner raises the Lua access error.
+TActionPtr MakeEmeraldSparkAction(const LuaValue& area);
 
 class TActionQueue {
 public:

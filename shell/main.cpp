@@ -17,6 +17,7 @@
 #include "play/t_game.h"
 #include "screens/comics_screen.h"
 #include "screens/t_intro.h"
+#include "screens/t_shop.h"
 #include "screens/t_trophies_screen.h"
 #include "shell/game_entry.h"
 #include "shell/highscores.h"
@@ -65,6 +66,7 @@ void RegisterScreens() {
         manager.RegisterModule(kScreenTrophies, TTropiesScreen::Create);
         manager.RegisterModule(kScreenMainMenu, [](int) { return std::make_unique<RunOver>(); });
         manager.RegisterModule(kScreenComics, ComicsScreen::Create);
+        manager.RegisterModule(kScreenShop, T_Shop::Create);
     };
     g_gameSteps.firstScreen = kScreenIntro;
 }

@@ -275,7 +275,8 @@ std::vector<Colour> ColourList(const Value& layer, const std::string& key, std::
 }  // namespace
 
 // { "shop", wall_top, wall_bottom, wood, gold, sky_top, sky_bottom, liquids = {...},
-//   covers = {...}, seed = 1 }
+//   covers = {...}, seed = 1, stock = true }: without stock the three wall shelves stand bare, for
+// a screen that puts its own goods on them.
 void RecipeShop(cairo_t* cr, const Box& box, const Value& layer) {
     Scale s{box};
     Colour wallTop = ColourField(layer, "wall_top", {0.17, 0.10, 0.19, 1});
@@ -287,6 +288,7 @@ void RecipeShop(cairo_t* cr, const Box& box, const Value& layer) {
     std::vector<Colour> liquids = ColourList(layer, "liquids", {{0.85, 0.2, 0.3, 1}, {0.3, 0.6, 0.95, 1}, {0.45, 0.8, 0.3, 1}});
     std::vector<Colour> covers = ColourList(layer, "covers", {{0.5, 0.18, 0.2, 1}, {0.2, 0.3, 0.45, 1}, {0.3, 0.4, 0.22, 1}});
     Rng rng(static_cast<unsigned>(layer.Int("seed", 1)));
+    const bool stock = layer.Bool("stock", true);
 
     cairo_rectangle(cr, box.x, box.y, box.w, box.h);
     Vertical(cr, box.y, box.y + box.h, {{0, wallTop}, {0.75, wallBottom}, {1, Darker(wallBottom, 0.3)}});
@@ -316,7 +318,7 @@ void RecipeShop(cairo_t* cr, const Box& box, const Value& layer) {
     // Shelves: three along the right wall, one low under the window holding the crystal ball.
     const double shelves[][3] = {{300, 775, 168}, {300, 775, 288}, {300, 775, 408}};
     for (const auto& sh : shelves) {
-        ShelfItems(cr, s, sh[0], sh[1], sh[2], rng, liquids, covers, gold);
+        if (stock) ShelfItems(cr, s, sh[0], sh[1], sh[2], rng, liquids, covers, gold);
         Plank(cr, s, sh[0] - 6, sh[1] + 6, sh[2], wood);
     }
     ShelfItems(cr, s, 40, 150, 400, rng, liquids, covers, gold);
