@@ -1981,6 +1981,18 @@ do
   button("win_continue_continue", 370, 320, "Continue")
 end
 
+-- The main menu's greeting and music. The welcome stands over the button column in the title
+-- font (its own shadow keeps it readable over a day or a night sky); the player's name below it
+-- on a dark plate, "%1%!" with the name filled in by the menu. The menu's music loops the
+-- menu tune.
+do
+  gui.TEXTS.mm_welcome = { 400, 150, "font_title", "Welcome to Glimmerhold", 2, 1 }
+  gui.TEXTS.mm_welcome_color = { 255, 255, 255, 255 }
+  gui.TEXTS.mm_player = { 400, 196, "font_main", "", 2, 1, mat_present = true, mat_color = { 170, 36, 20, 40 } }
+  gui.TEXTS.mm_player_color = { 255, 250, 236, 200 }
+  sounds.SOUNDS.music_1 = { "media/music/music_menu.wav", 1, true, 70 }
+end
+
 FONTS = {}
 
 -- Keep this block last: it adds the generated fonts' atlases, glyph sprites and glyph data to
