@@ -36,6 +36,7 @@ TEST(GameProcess, RunsHeadlessAndOneSigtermDuringPlaySavesTheDayAndEndsCleanly) 
     for (const std::string& dir : {home + "/share", home + "/share/KorvaneGames", game.UserDir()})
         os::CreateDirectory(dir);
     ASSERT_TRUE(os::WriteFileAtomic(game.UserDir() + "/default_profile.lua", defaults));
+    ASSERT_TRUE(game.WritePlayer(defaults));
     ASSERT_TRUE(game.Start());
     // Long enough for the window, the data, the day's opening and its first visitor's task.
     std::this_thread::sleep_for(std::chrono::milliseconds(kIntoPlayMs));
@@ -54,7 +55,7 @@ TEST(GameProcess, RunsHeadlessAndOneSigtermDuringPlaySavesTheDayAndEndsCleanly) 
     std::string screen = testutil::ReadFile(game.UserDir() + "/screen.lua");
     EXPECT_NE(screen.find("screen.SCREEN\t= {"), std::string::npos);
     EXPECT_NE(screen.find("\tw           = 800;"), std::string::npos);
-    // A first run plays as a profile of its own, kept for the next run.
+    // The player's profile stays active and remembers the saved day for the next run.
     std::string profiles = testutil::ReadFile(game.UserDir() + "/profiles.lua");
     EXPECT_NE(profiles.find("ACTIVE_PROFILE = \"Player\";\n"), std::string::npos) << profiles;
     EXPECT_NE(profiles.find("PROFILES[\"Player\"][0] = 1;\n"), std::string::npos) << profiles;
