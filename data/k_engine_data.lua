@@ -524,7 +524,6 @@ for name, size in pairs({
   WINDOW_MESSAGE = SMALL,
   WINDOW_OPTIONS = SMALL,
   WINDOW_INPUT_STRING = SMALL,
-  WINDOW_HIGHSCORES = SMALL,
   WINDOW_CREDITS = SMALL,
   WINDOW_SHOP_ASK_BUY = SMALL,
   WINDOW_SHOP_BOUGHT = SMALL,
@@ -532,6 +531,7 @@ for name, size in pairs({
   WINDOW_TROPHY_HAVE = SMALL,
   WINDOW_PROFILES = MEDIUM,
   WINDOW_CONTINUE = MEDIUM,
+  WINDOW_HIGHSCORES = MEDIUM,
   WINDOW_BONUS_SUMMARY = MEDIUM,
   WINDOW_BIG = BIG,
   WINDOW_HELP = BIG,
@@ -1991,6 +1991,29 @@ do
   gui.TEXTS.mm_player = { 400, 196, "font_main", "", 2, 1, mat_present = true, mat_color = { 170, 36, 20, 40 } }
   gui.TEXTS.mm_player_color = { 255, 250, 236, 200 }
   sounds.SOUNDS.music_1 = { "media/music/music_menu.wav", 1, true, 70 }
+end
+
+-- The high-score window, "WINDOW_HIGHSCORES" (540x420): two captions over the ten rows, each row
+-- win_highscores.dh of the game data below the one before: its place and score right-aligned in
+-- their columns, the name between them; the new row's name is an edit box there, its text where
+-- the names are printed (a name's top-left corner 10 and 7 pixels into the box). OK at the foot.
+do
+  local INK = { 255, 92, 58, 30 }
+  local CAPTION = { 255, 140, 84, 30 }
+  local LEFT_TOP, RIGHT_CENTRE = 1, 4
+  local ROW = 84  -- the first row's middle
+  local function text(name, x, y, align, words, color)
+    gui.TEXTS[name] = { x, y, "font_main", words, align, 1 }
+    gui.TEXTS[name .. "_color"] = color or INK
+  end
+  text("win_hs_names", 160, 40, LEFT_TOP, "Name", CAPTION)
+  text("win_hs_scores", 420, 48, RIGHT_CENTRE, "Score", CAPTION)
+  text("win_hs_number", 126, ROW, RIGHT_CENTRE, "")
+  text("win_hs_name", 160, ROW - 9, LEFT_TOP, "")
+  text("win_hs_score", 420, ROW, RIGHT_CENTRE, "")
+  gui_ld.EDITS = gui_ld.EDITS or {}
+  gui_ld.EDITS.win_hs_edit = { "edit_field", 150, ROW - 16, 1, "", "font_main", "font_main", "font_main", 184, 0, true }
+  gui_ld.BUTTONS.win_hs_ok = { "button_small", 270, 366, 0, "OK", "font_main", "font_main", "font_main", true }
 end
 
 FONTS = {}

@@ -850,3 +850,6 @@ mainmenu = {
 
 -- The profiles window: the rows of names, dh pixels apart.
 win_profiles = { dh = 30 }
+
+-- The high-score window: its rows, dh pixels apart (the new row's edit box is 32 high).
+win_highscores = { dh = 26 }

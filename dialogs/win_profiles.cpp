@@ -25,10 +25,6 @@ constexpr const char* kButtonNames[WinProfiles::kButtonCount] = {
     "win_profiles_button_ok", "win_profiles_button_cancel", "win_profiles_button_new", "win_profiles_button_rename",
     "win_profiles_button_delete"};
 
-bool IsBlank(const std::string& name) {
-    return name.find_first_not_of(" \t\n\r\f\v") == std::string::npos;
-}
-
 int ReadRowHeight() {
     try {
         return g_gameLua.GetGlobal("win_profiles").Field("dh").ToInt();
@@ -55,8 +51,10 @@ bool MoveSavedGame(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+bool IsBlankName(const std::string& name) { return name.find_first_not_of(" \t\n\r\f\v") == std::string::npos; }
+
 bool IsAcceptableProfileName(const std::string& name, const std::vector<std::string>& existing) {
-    if (IsBlank(name) || name.size() > kMaxProfileNameBytes) return false;
+    if (IsBlankName(name) || name.size() > kMaxProfileNameBytes) return false;
     for (const std::string& other : existing)
         if (other == name) return false;
     return true;

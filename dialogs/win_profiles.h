@@ -23,6 +23,8 @@ constexpr std::size_t kMaxProfiles = 8;
 // stays short enough for any file system.
 constexpr std::size_t kMaxProfileNameBytes = 99;
 
+// Empty or only white space.
+bool IsBlankName(const std::string& name);
 // A name a new or renamed profile may take: not blank (empty or only white space), within
 // kMaxProfileNameBytes, and no existing profile's (case matters).
 bool IsAcceptableProfileName(const std::string& name, const std::vector<std::string>& existing);

@@ -29,7 +29,7 @@ struct Dialog {
 // The windows the dialogs, the shop and the trophies screen name, and the tips' window.
 constexpr Dialog kDialogs[] = {
     {"WINDOW_INGAME", 420, 300},        {"WINDOW_QUESTION", 420, 300},     {"WINDOW_MESSAGE", 420, 300},
-    {"WINDOW_OPTIONS", 420, 300},       {"WINDOW_INPUT_STRING", 420, 300}, {"WINDOW_HIGHSCORES", 420, 300},
+    {"WINDOW_OPTIONS", 420, 300},       {"WINDOW_INPUT_STRING", 420, 300}, {"WINDOW_HIGHSCORES", 540, 420},
     {"WINDOW_CREDITS", 420, 300},       {"WINDOW_SHOP_ASK_BUY", 420, 300}, {"WINDOW_SHOP_BOUGHT", 420, 300},
     {"WINDOW_SHOP_CANNOT_BUY", 420, 300}, {"WINDOW_TROPHY_HAVE", 420, 300}, {"WINDOW_PROFILES", 540, 420},
     {"WINDOW_CONTINUE", 540, 420},      {"WINDOW_BONUS_SUMMARY", 540, 420}, {"WINDOW_BIG", 720, 540},
