@@ -4,12 +4,12 @@
 
 #include "dialogs/win_continue.h"
 #include "dialogs/win_help.h"
+#include "dialogs/win_highscores.h"
 #include "dialogs/win_options.h"
 #include "dialogs/win_profiles.h"
 #include "dialogs/win_question.h"
 #include "engine/config.h"
 #include "engine/input.h"
-#include "engine/log.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "screens/menu_sky.h"
@@ -22,7 +22,6 @@ namespace {
 constexpr const char* kButtonNames[T_MainMenu::kButtonCount] = {
     "mm_play", "mm_trophies", "mm_options", "mm_high_scores", "mm_exit", "mm_help", "mm_change_player"};
 
-constexpr const char* kTag = "MAIN_MENU";
 constexpr int kNotGiven = -1000;
 constexpr float kOwnPos = -10000.0f;
 constexpr int kHalo = 0;
@@ -50,6 +49,7 @@ T_MainMenu::T_MainMenu()
       profiles_(std::make_shared<WinProfiles>()),
       options_(std::make_shared<WinOptions>()),
       exitQuestion_(std::make_shared<WinQuestion>()),
+      highScores_(std::make_shared<WinHighscores>()),
       continue_(std::make_shared<WinContinue>()),
       help_(std::make_shared<WinHelp>()),
       exitKey_(ORB_Act::kReleased, kExitRepeatMs) {
@@ -138,7 +138,7 @@ void T_MainMenu::UpdateLogic() {
         if (SCRCONV_IsFadingLight()) return;
         if (!SND_IsPlay(kMenuMusic)) SND_PlayMusic(kMenuMusic, kNotGiven, kNotGiven);
         state_ = kRunning;
-        if (Profiles_GetActive()->is_open_highscores) ShowHighScores();
+        if (Profiles_GetActive()->is_open_highscores) ShowDialog(highScores_);
         return;
     default:
         break;
@@ -207,7 +207,7 @@ void T_MainMenu::UpdateButtons() {
         return;
     }
     if (buttons_[kHighScores]->IsClicked()) {
-        ShowHighScores();
+        ShowDialog(highScores_);
         return;
     }
     bool exitKey = exitKey_.IsTriggered();
@@ -222,12 +222,6 @@ void T_MainMenu::UpdateButtons() {
         return;
     }
     if (buttons_[kChangePlayer]->IsClicked()) ShowDialog(profiles_);
-}
-
-void T_MainMenu::ShowHighScores() {
-    static bool logged = false;
-    if (!logged) LOG_Print(LOG_INFO, kTag, "ShowHighScores", "the high-score window is not in this build yet");
-    logged = true;
 }
 
 void T_MainMenu::UpdateDialog() {

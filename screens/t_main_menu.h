@@ -15,6 +15,7 @@
 class TMenuSky;
 class WinContinue;
 class WinHelp;
+class WinHighscores;
 class WinOptions;
 class WinProfiles;
 class WinQuestion;
@@ -51,6 +52,7 @@ public:
     WinProfiles& GetProfilesWindow() { return *profiles_; }
     WinOptions& GetOptionsWindow() { return *options_; }
     WinQuestion& GetExitQuestion() { return *exitQuestion_; }
+    WinHighscores& GetHighScoresWindow() { return *highScores_; }
     WinContinue& GetContinueWindow() { return *continue_; }
     WinHelp& GetHelpWindow() { return *help_; }
 
@@ -58,7 +60,6 @@ private:
     void UpdateLogic();
     void UpdateButtons();
     void UpdateDialog();
-    void ShowHighScores();
     void Draw();
     void ShowDialog(const std::shared_ptr<WinBase>& window);
     bool IsExitQuestionOpen() const;
@@ -75,6 +76,7 @@ private:
     std::shared_ptr<WinProfiles> profiles_;
     std::shared_ptr<WinOptions> options_;
     std::shared_ptr<WinQuestion> exitQuestion_;
+    std::shared_ptr<WinHighscores> highScores_;
     std::shared_ptr<WinContinue> continue_;
     std::shared_ptr<WinHelp> help_;
     int state_ = kFadeInStart;

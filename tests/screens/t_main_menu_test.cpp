@@ -12,6 +12,7 @@
 
 #include "dialogs/win_continue.h"
 #include "dialogs/win_help.h"
+#include "dialogs/win_highscores.h"
 #include "dialogs/win_profiles.h"
 #include "dialogs/win_question.h"
 #include "engine/config.h"
@@ -356,6 +357,18 @@ TEST_F(MainMenuTest, HelpButtonShowsTheHelpAndTheMenuStays) {
     EXPECT_EQ(Menu().GetOpenDialog(), nullptr);
     EXPECT_EQ(Menu().GetState(), T_MainMenu::kRunning);
     EXPECT_TRUE(g_events.empty());
+}
+
+// A finished game asks for the table: it opens as the fade-in ends; the button opens it any time.
+TEST_F(MainMenuTest, HighScoreWindowOpensAfterAFinishedGameAndFromItsButton) {
+    Player().is_open_highscores = true;
+    Open();
+    EXPECT_EQ(Menu().GetOpenDialog().get(), static_cast<WinBase*>(&Menu().GetHighScoresWindow()));
+    Frames(40);
+    Escape();
+    EXPECT_EQ(Menu().GetOpenDialog(), nullptr);
+    Click(Menu().GetButton(T_MainMenu::kHighScores));
+    EXPECT_EQ(Menu().GetOpenDialog().get(), static_cast<WinBase*>(&Menu().GetHighScoresWindow()));
 }
 
 TEST_F(MainMenuTest, TrophiesKeepTheMenuAliveAndItFadesInAgainOnTheWayBack) {
