@@ -136,6 +136,8 @@ void T_MainMenu::UpdateLogic() {
         return;
     case kFadingIn:
         if (SCRCONV_IsFadingLight()) return;
+        // Loaded first: asking after a music that was never loaded is an error to the engine.
+        SND_Load(kMenuMusic);
         if (!SND_IsPlay(kMenuMusic)) SND_PlayMusic(kMenuMusic, kNotGiven, kNotGiven);
         state_ = kRunning;
         if (Profiles_GetActive()->is_open_highscores) ShowDialog(highScores_);

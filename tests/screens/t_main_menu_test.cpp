@@ -17,6 +17,7 @@
 #include "dialogs/win_question.h"
 #include "engine/config.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/scrconv.h"
 #include "engine/sound.h"
@@ -35,6 +36,7 @@ namespace {
 
 using Events = std::vector<std::string>;
 Events g_events;
+std::vector<std::string> g_log;
 
 constexpr int kFrameMs = 20;
 constexpr int kMaxFrames = 600;
@@ -71,6 +73,8 @@ protected:
         // The shipped new game: level 1 of difficulty 0.
         testutil::WriteFile(g_userDataDir + "/default_profile.lua",
                             testutil::ReadFile(std::string(GLIMMER_DATA_DIR) + "/userdata/default_profile.lua"));
+        g_log.clear();
+        LOG_SetSink([](const char* line) { g_log.emplace_back(line); });
         snd = std::make_unique<RecordingSound>();
         testutil::OpenLevelEngine(hge, *snd, kFrameMs);
         if (HasFatalFailure()) return;
@@ -200,6 +204,7 @@ TEST_F(MainMenuTest, FadesInToItsMusicAndGreetsThePlayerByName) {
     Player("100% Ann");
     Open();
     EXPECT_TRUE(SND_IsPlay("music_1"));
+    for (const std::string& line : g_log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
     EXPECT_EQ(Menu().GetOpenDialog(), nullptr);
     EXPECT_EQ(Menu().GetPlayerText().GetText(), "100% Ann!") << "the name is the format's argument";
     Profiles_Delete("100% Ann");
