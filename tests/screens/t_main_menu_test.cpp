@@ -376,6 +376,22 @@ TEST_F(MainMenuTest, HighScoreWindowOpensAfterAFinishedGameAndFromItsButton) {
     EXPECT_EQ(Menu().GetOpenDialog().get(), static_cast<WinBase*>(&Menu().GetHighScoresWindow()));
 }
 
+// A window in its closing effect can't take the question as its child: it is asked once the
+// window has told its result and gone.
+TEST_F(MainMenuTest, CloseRequestWhileAWindowClosesAsksRightAfter) {
+    Player();
+    Open();
+    Click(Menu().GetButton(T_MainMenu::kOptions));
+    ASSERT_NE(Menu().GetOpenDialog(), nullptr);
+    Frame(false, true);
+    Frame();
+    ASSERT_TRUE(Menu().GetOpenDialog()->IsClosing());
+    EXPECT_FALSE(g_modulManager.OnExit());
+    Frames(40);
+    EXPECT_EQ(Menu().GetOpenDialog().get(), static_cast<WinBase*>(&Menu().GetExitQuestion()));
+    EXPECT_TRUE(g_modulManager.OnExit());
+}
+
 TEST_F(MainMenuTest, TrophiesKeepTheMenuAliveAndItFadesInAgainOnTheWayBack) {
     Player();
     Open();
