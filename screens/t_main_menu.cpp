@@ -32,6 +32,9 @@ constexpr const char* kMenuMusic = "music_1";
 // The trophies screen is told -1 (it came from the menu); every other screen 1 (the opening comic's number).
 constexpr int kTrophiesParam = -1;
 constexpr int kOtherParam = 1;
+// The continue window's answers.
+constexpr int kNewGameAnswer = DialogResult::Yes;
+constexpr int kContinueAnswer = DialogResult::No;
 // Level play built at once behind the shop, which goes on to it.
 constexpr int kGameBehindShopParam = 0;
 
@@ -99,9 +102,9 @@ void T_MainMenu::OnHelpClosed(DialogResult::type /*result*/, void* /*data*/) { s
 void T_MainMenu::OnPlayChoice(DialogResult::type result, void* /*data*/) {
     TProfile& profile = *Profiles_GetActive();
     bool restored = false;
-    if (result == DialogResult::Yes) {
+    if (result == kNewGameAnswer) {
         Profiles_NewGame();
-    } else if (result == DialogResult::No) {
+    } else if (result == kContinueAnswer) {
         if (profile.is_game_over) {
             // Without a control point there is nothing to go back to: the cp_ values are stale.
             if (profile.control_point) {
@@ -113,7 +116,7 @@ void T_MainMenu::OnPlayChoice(DialogResult::type result, void* /*data*/) {
         }
         if (profile.is_game_win) Profiles_NextDifficulty();
     } else {
-        return;  // cancelled: nothing changes
+        return;  // cancelled: nothing changes, nothing is queued
     }
     deleteOnLeave_ = true;
     if (IsFirstDay(profile) && profile.saved_game == 0) {
