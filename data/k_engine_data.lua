@@ -2111,6 +2111,16 @@ do
   for id = 1, 15 do texts.DEVICE["name" .. id] = texts.DEVICE_DESC["name" .. id] end
 end
 
+-- The main menu's greeting. The welcome stands over the button column in the title font (its
+-- own shadow keeps it readable over a day or a night sky); the player's name below it on a dark
+-- plate, "%1%!" with the name filled in by the menu. Its music is the intro's "music_1".
+do
+  gui.TEXTS.mm_welcome = { 400, 150, "font_title", "Welcome to Glimmerhold", 2, 1 }
+  gui.TEXTS.mm_welcome_color = { 255, 255, 255, 255 }
+  gui.TEXTS.mm_player = { 400, 196, "font_main", "", 2, 1, mat_present = true, mat_color = { 170, 36, 20, 40 } }
+  gui.TEXTS.mm_player_color = { 255, 250, 236, 200 }
+end
+
 -- The high-score window, "WINDOW_HIGHSCORES" (540x420): two captions over the ten rows, each row
 -- win_highscores.dh of the game data below the one before: its place and score right-aligned in
 -- their columns, the name between them; the new row's name is an edit box there, its text where

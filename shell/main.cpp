@@ -3,12 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/config.h"
 #include "dialogs/win_ingame.h"
@@ -17,6 +15,7 @@
 #include "play/t_game.h"
 #include "screens/comics_screen.h"
 #include "screens/t_intro.h"
+#include "screens/t_main_menu.h"
 #include "screens/t_shop.h"
 #include "screens/t_trophies_screen.h"
 #include "shell/game_entry.h"
@@ -47,26 +46,15 @@ bool EnterDataFolder() {
     return false;
 }
 
-// Stands in for the main menu and the closing comic, the screens a finished run goes to, until
-// they exist: the run has been saved by then, and the program ends instead of leaving the
-// player on a dark screen. It is a normal end: quit code 1 (0 is the engine's "the run failed").
-class RunOver : public T_Modul {
-public:
-    void Process() override {
-        g_quitCode = 1;
-        g_quitRequest = true;
-    }
-};
-
 // The screens this build holds; the intro comes first and loads the sounds.
 void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
         manager.RegisterModule(kScreenIntro, T_Intro::Create);
         manager.RegisterModule(kScreenGame, T_Game::Create);
+        manager.RegisterModule(kScreenMainMenu, T_MainMenu::Create);
         manager.RegisterModule(kScreenTrophies, TTropiesScreen::Create);
-        manager.RegisterModule(kScreenMainMenu, [](int) { return std::make_unique<RunOver>(); });
-        manager.RegisterModule(kScreenComics, ComicsScreen::Create);
         manager.RegisterModule(kScreenShop, T_Shop::Create);
+        manager.RegisterModule(kScreenComics, ComicsScreen::Create);
     };
     g_gameSteps.firstScreen = kScreenIntro;
 }
@@ -77,21 +65,10 @@ void BindSaveKeys() {
     g_gameSteps.reloadSavedGame = T_Game::ReloadSavedGame;
 }
 
-// The profile list over the game's state. Until the profile windows and the main menu exist, a
-// first run makes one profile from the defaults and saves it, so level play always has an
-// active, named profile, and the same one comes back next run.
-constexpr const char* kStarterProfile = "Player";
-
+// The profile list over the game's state. A first run has no active profile: the main menu's
+// profiles window asks for a name.
 void StartProfiles() {
-    g_gameSteps.initProfiles = [] {
-        Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
-        if (!Profiles_GetActiveName().empty()) return;
-        // A "Player" that is in the list but not active is played again, not made anew.
-        std::vector<std::string> names = Profiles_List();
-        if (std::find(names.begin(), names.end(), kStarterProfile) == names.end()) Profiles_Create(kStarterProfile);
-        Profiles_Select(kStarterProfile);
-        Profiles_Save();
-    };
+    g_gameSteps.initProfiles = [] { Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>()); };
 }
 
 // The options and the high-score tables: read at start-up, written on exit.

@@ -279,3 +279,72 @@ void Profiles_Save() {
     else
         Profiles_Select(remembered);
 }
+
+namespace {
+
+// What every run start takes from the defaults whichever way the run begins.
+void ResetRunEnd(TProfile& active, const TProfile& defaults) {
+    active.saved_game = 0;
+    active.is_game_over = defaults.is_game_over;
+    active.is_game_win = defaults.is_game_win;
+    active.lifes = defaults.lifes;
+    active.happy_customers = defaults.happy_customers;
+    active.levels_without_potions = defaults.levels_without_potions;
+    active.levels_without_spells = defaults.levels_without_spells;
+}
+
+void ResetBonusAndRank(TProfile& active, const TProfile& defaults) {
+    active.bonus_game_score = defaults.bonus_game_score;
+    active.bonus_visitor_to_open = defaults.bonus_visitor_to_open;
+    active.bonus_visitors = defaults.bonus_visitors;
+    active.new_bonus_visitors = defaults.new_bonus_visitors;
+    active.rank = defaults.rank;
+    active.rank_score = defaults.rank_score;
+}
+
+void ResetPurse(TProfile& active, const TProfile& defaults) {
+    active.coins = defaults.coins;
+    active.potions_1 = defaults.potions_1;
+    active.potions_2 = defaults.potions_2;
+    active.potions_3 = defaults.potions_3;
+    active.items = defaults.items;
+}
+
+}  // namespace
+
+void Profiles_NewGame() {
+    TProfile& active = *Profiles_GetActive();
+    const TProfile& defaults = *Profiles_GetDefault();
+    ResetRunEnd(active, defaults);
+    ResetBonusAndRank(active, defaults);
+    ResetPurse(active, defaults);
+    active.number_visit_shop = defaults.number_visit_shop;
+    active.difficulty = defaults.difficulty;
+    active.level = defaults.level;
+    active.total_mana = defaults.total_mana;
+    active.new_items = defaults.new_items;
+    active.control_point = defaults.control_point;
+}
+
+void Profiles_RestoreControlPoint() {
+    TProfile& active = *Profiles_GetActive();
+    ResetRunEnd(active, *Profiles_GetDefault());
+    active.total_mana = Profiles_GetDefault()->total_mana;
+    active.level = active.cp_level;
+    active.coins = active.cp_coins;
+    active.potions_1 = active.cp_potions_1;
+    active.potions_2 = active.cp_potions_2;
+    active.potions_3 = active.cp_potions_3;
+    active.items = active.cp_items;
+}
+
+void Profiles_NextDifficulty() {
+    TProfile& active = *Profiles_GetActive();
+    const TProfile& defaults = *Profiles_GetDefault();
+    ResetRunEnd(active, defaults);
+    ResetPurse(active, defaults);
+    active.difficulty += 1;
+    active.level = defaults.level;
+    active.new_items = defaults.new_items;
+    active.control_point = defaults.control_point;
+}

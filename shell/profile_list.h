@@ -36,3 +36,14 @@ std::string Profiles_Serialize(const TProfile& profile);
 bool Profiles_Select(const std::string& name);
 // Writes "profiles.lua" (a failure is logged); which profile is active doesn't change.
 void Profiles_Save();
+
+// The active profile's run fields from the default profile, as a run begins anew; the name, the
+// switches, the tips, the trophies and the statistics are never touched, and saved_game becomes 0.
+// A new game: every run field is the default's.
+void Profiles_NewGame();
+// A continue after a game over: the control point's level, gems, potions and devices come back;
+// the difficulty, the rank and the bonus visitors stay.
+void Profiles_RestoreControlPoint();
+// A won game: the next difficulty from the default start, keeping the mana, the rank and the
+// bonus visitors gathered so far.
+void Profiles_NextDifficulty();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -420,6 +421,114 @@ TEST_F(ProfileListTest, AFailedWriteIsLoggedAndKeepsTheActiveProfile) {
     EXPECT_NE(g_logLines[0].find("Profiles_Save"), std::string::npos) << g_logLines[0];
     EXPECT_NE(g_logLines[0].find("profiles.lua"), std::string::npos) << g_logLines[0];
     EXPECT_EQ(Profiles_GetActiveName(), "Ann");
+}
+
+std::string list(const std::vector<int>& values) {
+    std::string text;
+    for (int x : values) text += std::to_string(x) + ",";
+    return text;
+}
+
+// The three ways a run begins anew, field by field: 'd' the default profile's value, 'k' the
+// player's own kept, 'c' the control point's, '+' the player's own plus one.
+TEST(ProfileRunCopiesTest, EachRunStartTakesItsFieldsFromTheDefaultsTheControlPointOrItself) {
+    TProfile played;
+    played.name = "Ann";
+    played.number_visit_shop = 4;
+    played.is_game_over = played.is_game_win = true;
+    played.difficulty = 2;
+    played.level = 9;
+    played.total_mana = 900;
+    played.coins = 77;
+    played.potions_1 = 5, played.potions_2 = 6, played.potions_3 = 7;
+    played.lifes = 0;
+    played.items = {1, 2, 3};
+    played.new_items = {3};
+    played.bonus_game_score = 40, played.bonus_visitor_to_open = 2;
+    played.bonus_visitors = {1}, played.new_bonus_visitors = {1};
+    played.rank = 3, played.rank_score = 300;
+    played.happy_customers = 12, played.levels_without_potions = 4, played.levels_without_spells = 5;
+    played.control_point = true;
+    played.saved_game = 1;
+    played.cp_level = 6, played.cp_coins = 30, played.cp_potions_1 = 1, played.cp_potions_2 = 2;
+    played.cp_potions_3 = 3, played.cp_items = {1, 2};
+    // What the copies never touch.
+    played.sex = 1;
+    played.showHelp = played.showTips = true;
+    played.tips[3] = played.trophies[2] = true;
+    played.new_trophy = 2, played.bonus_level = 3, played.elements_collected = 500, played.maximum_combo = 8;
+
+    TProfile defaults;
+    defaults.level = 1;
+    defaults.lifes = 3;
+    defaults.coins = 10;
+    defaults.potions_1 = defaults.potions_2 = defaults.potions_3 = 1;
+    defaults.items = {1};
+    defaults.number_visit_shop = 0;
+
+    using Field = std::function<std::string(const TProfile&)>;
+    const struct {
+        const char* name;
+        Field value;
+        Field controlPoint;  // for 'c'
+        const char* rules;   // new game, control point, next difficulty
+    } fields[] = {
+        {"number_visit_shop", [](const TProfile& p) { return std::to_string(p.number_visit_shop); }, {}, "dkk"},
+        {"is_game_over", [](const TProfile& p) { return std::to_string(p.is_game_over); }, {}, "ddd"},
+        {"is_game_win", [](const TProfile& p) { return std::to_string(p.is_game_win); }, {}, "ddd"},
+        {"difficulty", [](const TProfile& p) { return std::to_string(p.difficulty); }, {}, "dk+"},
+        {"level", [](const TProfile& p) { return std::to_string(p.level); },
+         [](const TProfile& p) { return std::to_string(p.cp_level); }, "dcd"},
+        {"total_mana", [](const TProfile& p) { return std::to_string(p.total_mana); }, {}, "ddk"},
+        {"coins", [](const TProfile& p) { return std::to_string(p.coins); },
+         [](const TProfile& p) { return std::to_string(p.cp_coins); }, "dcd"},
+        {"potions", [](const TProfile& p) { return list({p.potions_1, p.potions_2, p.potions_3}); },
+         [](const TProfile& p) { return list({p.cp_potions_1, p.cp_potions_2, p.cp_potions_3}); }, "dcd"},
+        {"lifes", [](const TProfile& p) { return std::to_string(p.lifes); }, {}, "ddd"},
+        {"items", [](const TProfile& p) { return list(p.items); }, [](const TProfile& p) { return list(p.cp_items); },
+         "dcd"},
+        {"new_items", [](const TProfile& p) { return list(p.new_items); }, {}, "dkd"},
+        {"bonus", [](const TProfile& p) {
+             return list({p.bonus_game_score, p.bonus_visitor_to_open}) + list(p.bonus_visitors) +
+                    list(p.new_bonus_visitors);
+         }, {}, "dkk"},
+        {"rank", [](const TProfile& p) { return list({p.rank, p.rank_score}); }, {}, "dkk"},
+        {"streaks", [](const TProfile& p) {
+             return list({p.happy_customers, p.levels_without_potions, p.levels_without_spells});
+         }, {}, "ddd"},
+        {"control_point", [](const TProfile& p) { return std::to_string(p.control_point); }, {}, "dkd"},
+        {"saved_game", [](const TProfile& p) { return std::to_string(p.saved_game); }, {}, "ddd"},
+        {"untouched", [](const TProfile& p) {
+             return p.name + list({p.sex, p.showHelp, p.showTips, p.tips[3], p.trophies[2], p.new_trophy,
+                                   p.bonus_level, p.elements_collected, p.maximum_combo, p.cp_level, p.cp_coins}) +
+                    list(p.cp_items);
+         }, {}, "kkk"},
+    };
+    const struct {
+        const char* name;
+        void (*copy)();
+    } copies[] = {{"Profiles_NewGame", Profiles_NewGame},
+                  {"Profiles_RestoreControlPoint", Profiles_RestoreControlPoint},
+                  {"Profiles_NextDifficulty", Profiles_NextDifficulty}};
+
+    Profiles_Init(nullptr, std::make_unique<TProfile>());
+    for (int c = 0; c < 3; ++c) {
+        *Profiles_GetActive() = played;
+        *Profiles_GetDefault() = defaults;
+        copies[c].copy();
+        const TProfile& after = *Profiles_GetActive();
+        for (const auto& field : fields) {
+            std::string expected;
+            switch (field.rules[c]) {
+            case 'd': expected = field.value(defaults); break;
+            case 'k': expected = field.value(played); break;
+            case 'c': expected = field.controlPoint(played); break;
+            default: expected = std::to_string(played.difficulty + 1); break;
+            }
+            EXPECT_EQ(field.value(after), expected) << copies[c].name << ": " << field.name;
+        }
+    }
+    Profiles_Init(nullptr, nullptr);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
 TEST(ShippedEntry, LogsOnlyTheStepsThisBuildLacksAndNoWarning) {
     std::string home = testutil::MakeTempDir("shipped");
     testutil::GameProcess game(home);
+    // Level play, this build's first screen, plays as the player the profiles window would make.
+    ASSERT_TRUE(game.WritePlayer(testutil::ReadFile(std::string(GLIMMER_DATA_DIR) + "/userdata/default_profile.lua")));
     ASSERT_TRUE(game.Start());
     const std::string logPath = game.UserDir() + "/Glimmerhold.log";
     // The intro loads the sounds once its logos have been shown; its loading goes on after that.

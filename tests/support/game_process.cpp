@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/os_services.h"
+
 namespace testutil {
 
 GameProcess::GameProcess(const std::string& home) : home_(home) {}
@@ -17,6 +19,17 @@ GameProcess::~GameProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
+}
+
+bool GameProcess::WritePlayer(const std::string& defaults) {
+    const std::string table = "DEFAULT_PROFILE = {";
+    auto at = defaults.find(table);
+    if (at == std::string::npos) return false;
+    std::string profiles = defaults;
+    profiles.replace(at, table.size(), "PROFILES = {}\nPROFILES[\"Player\"] = {");
+    profiles += "\nPROFILES[\"Player\"][0] = 1\nPROFILE_LAST_ID = 1\nACTIVE_PROFILE = \"Player\"\n";
+    for (const std::string& dir : {home_ + "/share", home_ + "/share/KorvaneGames", UserDir()}) os::CreateDirectory(dir);
+    return os::WriteFileAtomic(UserDir() + "/profiles.lua", profiles);
 }
 
 bool GameProcess::Start() {

@@ -16,6 +16,9 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Before Start: an active profile "Player" of the values in `defaults` (a default_profile.lua
+    // text), as the profiles window would leave it, so a run that starts in level play has a player.
+    bool WritePlayer(const std::string& defaults);
     bool Start();
     void Terminate();  // SIGTERM, as a logout sends before it kills
     // Waits up to timeoutMs; true when the process ended, with its exit code (-signal if killed).
