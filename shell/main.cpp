@@ -16,6 +16,7 @@
 #include "engine/sound.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
+#include "screens/bonus_game.h"
 #include "shell/game_entry.h"
 #include "shell/highscores.h"
 #include "shell/lua_file.h"
@@ -60,6 +61,7 @@ public:
 void RegisterScreens() {
     g_gameSteps.registerScreens = [](T_ModulManager& manager) {
         manager.RegisterModule(kScreenGame, T_Game::Create);
+        manager.RegisterModule(kScreenBonusGame, TBonusGame::Create);
         for (int screen : {kScreenMainMenu, kScreenComics})
             manager.RegisterModule(screen, [](int) { return std::make_unique<RunOver>(); });
         SND_LoadAll(SND_SAMPLE);
