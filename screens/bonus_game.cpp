@@ -499,6 +499,9 @@ void TBonusGame::UpdateEnd() {
             score_ = shownScore_ = 0;
         }
     } else if (step_ == "leave") {
+        // The round is over and its score counted: a restart must not resume it a second time.
+        Profiles_GetActive()->saved_game = 0;
+        Profiles_Save();
         StartFade(true, "screen_out");
         step_ = "leaving";
     } else if (step_ == "leaving") {

@@ -160,6 +160,7 @@ TEST_F(BonusGameTest, ScoreTextHasSixDigits) {
 // delay; clicks on an opening card, during a pending try and after the end change nothing. The
 // summary then moves the score into the profile and the bonus level hands back to level play.
 TEST_F(BonusGameTest, TenOpeningsEndOnTheTenthAndThePendingTryStillScores) {
+    Profiles_GetActive()->saved_game = 1;  // as a resumed round has it
     Start();
     TBonusGame& game = *Game();
     EXPECT_EQ(game.GetLeft(), 10);
@@ -201,6 +202,8 @@ TEST_F(BonusGameTest, TenOpeningsEndOnTheTenthAndThePendingTryStillScores) {
     ClickOn(next);
     ASSERT_TRUE(RunUntil([&] { return frames[kScreenGame] > 0; }));
     EXPECT_EQ(Game(), nullptr) << "the bonus level is deleted";
+    EXPECT_EQ(Profiles_GetActive()->saved_game, 0) << "a restart doesn't play the round again";
+    EXPECT_TRUE(testutil::Exists(g_userDataDir + "/profiles.lua"));
 }
 
 TEST_F(BonusGameTest, ACrystalPairScoresTheCrystalValueWithAThirdFlyingText) {
