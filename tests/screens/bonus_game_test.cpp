@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "dialogs/win_bonus_summary.h"
+#include "dialogs/win_ingame.h"
+#include "dialogs/win_question.h"
+#include "dialogs/win_tips.h"
 #include "engine/config.h"
 #include "engine/cursor.h"
 #include "engine/input.h"
@@ -100,8 +103,8 @@ protected:
     }
     static TBonusGame* Game() { return TBonusGame::Current(); }
 
-    void Frame(bool leftDown = false) {
-        pointer.Set(x_, y_, leftDown);
+    void Frame(bool leftDown = false, bool escapeDown = false) {
+        pointer.Set(x_, y_, leftDown, escapeDown);
         g_frameDelta = kFrameMs;
         INP_Update();
         VID_UpdateAutoPS();
@@ -222,6 +225,27 @@ TEST_F(BonusGameTest, ACrystalPairScoresTheCrystalValueWithAThirdFlyingText) {
     EXPECT_EQ(game.GetShownScore(), 14);
 }
 
+// With tips on, the rules come first as play starts, then the crystal tip once the first crystal
+// lies open.
+TEST_F(BonusGameTest, TheTipsComeAtTheStartAndAtTheFirstOpenCrystal) {
+    Level(0, 10, 4, 4, "0, 0, 0, 0, 0, 0, 1");
+    Profiles_GetActive()->showTips = 1;
+    Start();
+    TBonusGame& game = *Game();
+    ASSERT_NE(dynamic_cast<WinTips*>(game.GetOpenDialog().get()), nullptr) << "the rules";
+    EXPECT_TRUE(Profiles_GetActive()->tips[30]);
+    game.GetOpenDialog()->Close();
+    ASSERT_TRUE(RunUntil([&] { return game.GetOpenDialog() == nullptr; }));
+    Frame();
+    ClickCell(2, 1);
+    ASSERT_TRUE(RunUntil([&] { return game.GetOpenDialog() != nullptr; }));
+    auto* tip = dynamic_cast<WinTips*>(game.GetOpenDialog().get());
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->HasArrow()) << "it points at the crystal";
+    EXPECT_TRUE(Profiles_GetActive()->tips[31]);
+    EXPECT_EQ(game.GetCell(2, 1).state, TBonusGame::kOpen);
+}
+
 TEST_F(BonusGameTest, UnequalCardsTurnBackAndScoreNothing) {
     Level(0, 10, 4, 4, "1, 1, 1, 1, 1, 1, 1");
     Start();
@@ -282,6 +306,23 @@ TEST_F(BonusGameTest, TheSavedBonusLevelIsResumed) {
     EXPECT_EQ(fresh.GetScore(), 0);
     EXPECT_EQ(fresh.GetLeft(), 10);
     EXPECT_EQ(logtest::Logged("can't be used: a new one starts"), 1);
+}
+
+// Escape opens the in-game menu; a close request asks first, with the question over the menu,
+// and a second one, while the question is open, saves the round and lets the program end.
+TEST_F(BonusGameTest, EscapeOpensTheMenuAndACloseRequestAsksBeforeItSaves) {
+    Start();
+    Frame(false, true);
+    Frame();
+    ASSERT_NE(dynamic_cast<WinIngame*>(Game()->GetOpenDialog().get()), nullptr);
+    EXPECT_EQ(Profiles_GetActive()->return_module, kScreenBonusGame);
+
+    EXPECT_FALSE(g_modulManager.OnExit());
+    EXPECT_NE(dynamic_cast<WinQuestion*>(Game()->GetOpenDialog()->GetChild().get()), nullptr);
+    EXPECT_FALSE(testutil::Exists(SavedGameFile("Ann")));
+    EXPECT_TRUE(g_modulManager.OnExit());
+    EXPECT_EQ(testutil::ReadFile(SavedGameFile("Ann")).size(), static_cast<size_t>(kBonusSaveBytes));
+    EXPECT_EQ(Profiles_GetActive()->saved_game, 1);
 }
 
 // Leaving from the in-game menu saves, then goes to a new main menu with level play deleted.
