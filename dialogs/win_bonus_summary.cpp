@@ -1,7 +1,5 @@
 #include "dialogs/win_bonus_summary.h"
 
-#include <boost/format.hpp>
-
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -15,19 +13,18 @@
 #include "engine/sound.h"
 #include "engine/window.h"
 #include "platform/hge_service.h"
+#include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/modul_manager.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 
 namespace {
 
 constexpr const char* kTag = "WIN_BONUS_SUMMARY";
 constexpr int kNotGiven = -1000;
 constexpr int kFirstRepeatMs = 100;
-constexpr int kHalo = 0;
-constexpr int kBlackTile = 0;
-constexpr int kNoGuid = 0;
 // Sparkles lap the open button from a little above its top-left corner.
 constexpr int kSparkleLeft = 100;
 constexpr int kSparkleAbove = 30;
@@ -50,14 +47,6 @@ constexpr const char* kButtonNames[WinBonusSummary::kButtonCount] = {"win_bs_ope
 
 TProfile& Profile() { return *Profiles_GetActive(); }
 
-std::string FormatOne(const std::string& pattern, int value) {
-    try {
-        return (boost::format(pattern) % value).str();
-    } catch (const boost::io::format_error&) {
-        return pattern;
-    }
-}
-
 std::string EngineText(const char* section, const std::string& key) {
     std::string text;
     INI_GetStr(text, "texts", section, key.c_str());
@@ -70,15 +59,6 @@ float FrameSeconds() { return g_hge ? g_hge->Timer_GetDelta() : 0.0f; }
 
 void Show(TGuiControl& control, int fadeMs) { control.SetVisible(true, fadeMs); }
 void Hide(TGuiControl& control, int fadeMs = 0) { control.SetVisible(false, fadeMs); }
-
-void StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
-}
 
 void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }
 
@@ -122,11 +102,11 @@ void WinBonusSummary::OnShow() {
         openId_ = entry.Field("id").ToInt();
         needed_ = entry.Field("score").ToInt();
         texts_[kNeeded]->SetNumber(needed_);
-        images_[kVisitorBefore]->SetSprite(FormatOne("win_br_br_pers_%1%s", openId_ + 1));
-        images_[kVisitorAfter]->SetSprite(FormatOne("win_br_br_pers_%1%", openId_ + 1));
-        std::string key = FormatOne("visitor%1%", k);
+        images_[kVisitorBefore]->SetSprite(Numbered("win_br_br_pers_", openId_ + 1) + "s");
+        images_[kVisitorAfter]->SetSprite(Numbered("win_br_br_pers_", openId_ + 1));
+        std::string key = Numbered("visitor", k);
         if (!visitorName_) {
-            visitorName_ = std::make_shared<TGuiText>(FormatOne("win_bs_visitor_name_%1%", k));
+            visitorName_ = std::make_shared<TGuiText>(Numbered("win_bs_visitor_name_", k));
             AddControl(visitorName_.get());
         }
         visitorName_->SetText(EngineText("BONUS_VISITORS_NAMES_2", key));
@@ -243,21 +223,22 @@ void WinBonusSummary::StepOpenInput() {
     step_ = "new_visitor";
 }
 
-bool WinBonusSummary::OwnsAllVisitors() const {
-    const TProfile& profile = Profile();
-    // The ids of both lists, each counted once: a visitor opened twice is still one visitor.
-    std::array<bool, kBonusVisitors> owned{};
+std::array<bool, WinBonusSummary::kBonusVisitors> WinBonusSummary::MetVisitors(const TProfile& profile) {
+    // A visitor in both lists, or twice in one, is still one visitor.
+    std::array<bool, kBonusVisitors> met{};
     for (const auto* list : {&profile.bonus_visitors, &profile.new_bonus_visitors})
         for (int id : *list)
-            if (id >= kVisitorIdBase && id < kVisitorIdBase + kBonusVisitors) owned[id - kVisitorIdBase] = true;
-    return std::all_of(owned.begin(), owned.end(), [](bool v) { return v; });
+            if (id >= kVisitorIdBase && id < kVisitorIdBase + kBonusVisitors) met[id - kVisitorIdBase] = true;
+    return met;
 }
 
 void WinBonusSummary::StepContinueAppear() {
     if (!countdown_.Step()) return;
     buttons_[kContinue]->SetEnabled(true);
     // The trophy is given once: a profile that has it goes straight to the button.
-    bool trophy = OwnsAllVisitors() && !Profile().trophies[kAllVisitorsTrophy];
+    std::array<bool, kBonusVisitors> met = MetVisitors(Profile());
+    bool all = std::all_of(met.begin(), met.end(), [](bool v) { return v; });
+    bool trophy = all && !Profile().trophies[kAllVisitorsTrophy];
     step_ = trophy ? "trophy_appear" : "continue_input";
 }
 
@@ -270,7 +251,7 @@ void WinBonusSummary::StepTrophy() {
         } else {
             Profile().return_module = kScreenBonusGame;
             Request(ModulRequest::Create, kScreenTrophies, kAllVisitorsTrophy);
-            StartFade(true, "screen_out");
+            ScreenFade_Start(true, "screen_out");
             step_ = "trophy_appearing";
         }
         return;
@@ -283,7 +264,7 @@ void WinBonusSummary::StepTrophy() {
         return;
     }
     if (step_ == "trophy_return") {
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         step_ = "trophy_returning";
         return;
     }

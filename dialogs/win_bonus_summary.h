@@ -15,6 +15,8 @@
 #include "shell/orb_act.h"
 #include "shell/win_base.h"
 
+class TProfile;
+
 // What the window reads and lowers of the bonus level it ends.
 class TBonusScore {
 public:
@@ -50,6 +52,9 @@ public:
     WinBonusSummary();
     ~WinBonusSummary() override;
 
+    // Which of the seven bonus visitors the profile has met (its ids 100 to 106, in either list).
+    static std::array<bool, kBonusVisitors> MetVisitors(const TProfile& profile);
+
     void SetGame(TBonusScore* game) { game_ = game; }
     void OnShow() override;
     bool MayCancel() override { return false; }
@@ -71,7 +76,6 @@ private:
     void StepOpenInput();
     void StepContinueAppear();
     void StepTrophy();
-    bool OwnsAllVisitors() const;
 
     TBonusScore* game_ = nullptr;
     int appearTime_ = 0;

@@ -7,6 +7,7 @@
 #include "dialogs/win_ingame.h"
 #include "dialogs/win_question.h"
 #include "dialogs/win_tips.h"
+#include "engine/config.h"
 #include "engine/cursor.h"
 #include "engine/ini.h"
 #include "engine/input.h"
@@ -20,12 +21,12 @@
 #include "shell/action_queue.h"
 #include "shell/color.h"
 #include "shell/engine_errors.h"
-#include "engine/config.h"
 #include "shell/game_lookup.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 #include "shell/sprite_object.h"
 #include "shell/streams.h"
 
@@ -40,9 +41,6 @@ constexpr float kOwnPos = -10000.0f;
 constexpr int kNoRepeat = -1;
 constexpr int kFirstRepeatMs = 100;
 constexpr int kEscapePosition = 0;  // the input table's position of Escape
-constexpr int kHalo = 0;
-constexpr int kBlackTile = 0;
-constexpr int kNoGuid = 0;
 constexpr int kTimedMode = 1;
 constexpr int kTipRules = 30;
 constexpr int kTipCrystal = 31;
@@ -52,15 +50,6 @@ constexpr const char* kTextNames[TBonusGame::kTextCount] = {
 };
 
 void Request(int op, int id, int param) { g_modulManager.PushRequest({op, id, param}); }
-
-void StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
-}
 
 std::string EngineText(const char* section, const char* key) {
     std::string text;
@@ -245,6 +234,14 @@ std::string TBonusGame::ScoreText(int score) {
     return text;
 }
 
+void TBonusGame::CutBar() {
+    // The openings left, or in a timed game the time left: what ends the game is what it shows.
+    float fraction = levelMode_ == kTimedMode ? static_cast<float>(Timer_GetShown()) / static_cast<float>(Timer_GetMax())
+                                              : static_cast<float>(left_) / static_cast<float>(start_);
+    int width = std::max(static_cast<int>(bar_->GetWidth() * std::clamp(fraction, 0.0f, 1.0f)), 1);
+    bar_->SetRect(0, 0, width, static_cast<int>(bar_->GetHeight()));
+}
+
 void TBonusGame::TakeScore(int n) {
     score_ = std::max(score_ - n, 0);
     shownScore_ = std::max(shownScore_ - n, 0);
@@ -281,7 +278,7 @@ void TBonusGame::UpdateIntro() {
     if (step_ == "appear") {
         menuButton_->SetEnabled(false);
         SND_PlayMusic("music_1", kNotGiven, kNotGiven);
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         step_ = "appearing";
     } else if (step_ == "appearing") {
         if (!SCRCONV_IsFadingLight()) step_ = "text_bonus_appear";
@@ -330,11 +327,7 @@ void TBonusGame::UpdatePlay() {
     if (!dialog_ && Tips_ShouldShow(kTipRules)) ShowWindow(Tips_Show(kTipRules, kTipOwnPoint, kTipOwnPoint));
     UpdateCells();
 
-    // The bar: the openings left, or in a timed game the time left, which is what ends it.
-    float fraction = levelMode_ == kTimedMode ? static_cast<float>(Timer_GetShown()) / static_cast<float>(Timer_GetMax())
-                                              : static_cast<float>(left_) / static_cast<float>(start_);
-    int width = std::max(static_cast<int>(bar_->GetWidth() * std::clamp(fraction, 0.0f, 1.0f)), 1);
-    bar_->SetRect(0, 0, width, static_cast<int>(bar_->GetHeight()));
+    CutBar();
 
     menuButton_->Update();
     bool menuClicked = menuButton_->IsClicked() && menuButton_->IsEnabled();
@@ -502,7 +495,7 @@ void TBonusGame::UpdateEnd() {
         // The round is over and its score counted: a restart must not resume it a second time.
         Profiles_GetActive()->saved_game = 0;
         Profiles_Save();
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         step_ = "leaving";
     } else if (step_ == "leaving") {
         if (SCRCONV_IsFadingDark()) return;
@@ -514,7 +507,7 @@ void TBonusGame::UpdateEnd() {
 
 void TBonusGame::UpdateQuit() {
     if (step_ == "quit") {
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         step_ = "quiting";
     } else if (step_ == "quiting") {
         if (SCRCONV_IsFadingDark()) return;
@@ -546,14 +539,9 @@ void TBonusGame::Draw() {
     crystal_->Draw(kOwnPos, kOwnPos, 0, 1, 1);
     texts_[kTextBonusLevel]->Render(kOwnPos, kOwnPos, 0, 1, 1);
 
-    const TProfile& profile = *Profiles_GetActive();
-    std::array<bool, kVisitors> shown{};
-    for (const auto* list : {&profile.bonus_visitors, &profile.new_bonus_visitors})
-        for (int id : *list)
-            if (id >= WinBonusSummary::kVisitorIdBase && id < WinBonusSummary::kVisitorIdBase + kVisitors)
-                shown[id - WinBonusSummary::kVisitorIdBase] = true;
+    std::array<bool, kVisitors> met = WinBonusSummary::MetVisitors(*Profiles_GetActive());
     for (int v = 0; v < kVisitors; ++v)
-        if (shown[v]) portraits_[v]->Draw(kOwnPos, kOwnPos, 0, 1, 1);
+        if (met[v]) portraits_[v]->Draw(kOwnPos, kOwnPos, 0, 1, 1);
 
     UpdateFlyObjectList(flying_);
     psGroup_.Draw();
@@ -652,8 +640,7 @@ bool TBonusGame::Load(TBinaryReader& in) {
     shownScore_ = save.shown;
     left_ = save.left;
     start_ = save.start;
-    int width = std::max(static_cast<int>(bar_->GetWidth() * static_cast<float>(left_) / static_cast<float>(start_)), 1);
-    bar_->SetRect(0, 0, width, static_cast<int>(bar_->GetHeight()));
+    CutBar();
     if (levelMode_ != kTimedMode) {
         Timer_SetMax(start_);
         Timer_SetLeft(left_);

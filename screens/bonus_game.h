@@ -128,6 +128,8 @@ private:
     void UpdateOpening();
     void ResolveTry();
     void UpdateDialog();
+    // The bar's width for what is left.
+    void CutBar();
     void Draw();
     void DrawCell(int column, int row);
     int DrawKind() const;
