@@ -943,7 +943,7 @@ texts.TIPS = {
   CB_OBSTACLE_DESTROYER = { "Stone breaker", "Breaks the boxes and stones in\nthe square around the cell you\nclick." },
   CB_CHANGER = { "Colour changer", "Changes the colours of the\nelements in the square around\nthe cell you click." },
   BONUS_GAME_GENERAL = { "Bonus round", "Turn the cards over two at a time\nand find the pairs." },
-  BONUS_GAME_TASK = { "The round's task", "Find every pair before the time\nruns out to win gems." },
+  BONUS_GAME_TASK = { "A crystal", "Find its twin: a crystal pair is\nworth far more than the others." },
   BONUS_VISITOR_1 = { "The merchant", "While this visitor is here, every\ndevice sells for more." },
   BONUS_VISITOR_2 = { "The enchanter", "This visitor makes the spell you\nhold stronger." },
   BONUS_VISITOR_3 = { "The patient one", "This visitor waits longer than\nanyone: take your time." },
@@ -2374,6 +2374,201 @@ do
   end
 
   sounds.SOUNDS.trophies_new = { "media/sounds/trophies_new.wav", 0, false, 90 }
+end
+
+-- Bonus level: the memory game between weeks (TBonusGame) -------------------------------------
+-- The cards lie on the wooden board left of the panel (the game data's bonus_levels place each
+-- grid on it); the panel on the right holds the title, the score, the bar of openings or time
+-- left, the crystal and seven sockets for the bonus visitors already met, the menu button under
+-- them. Every card is a 76 x 76 cell drawn at its centre; the back's size is the cell size.
+do
+  local CENTRE, TOP_LEFT = -1001, -1000
+  local ADD = 1
+  for _, name in ipairs({ "bg_back", "bg_frame", "bg_leaves", "bg_cards", "bg_timer", "bg_timer_cover", "bg_crystal",
+                          "bl_customers" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, x, y, w, h, hot, blend, draw_x, draw_y)
+    return { texture, x, y, w, h, 1, "", blend or 0, draw_x or 0, draw_y or 0, "", hot, hot }
+  end
+  SPRITES.bg_back = sprite("bg_back", 0, 0, 800, 600, TOP_LEFT)
+  SPRITES.bg_frame = sprite("bg_frame", 0, 0, 800, 600, TOP_LEFT)
+  SPRITES.bg_leaves = sprite("bg_leaves", 0, 0, 800, 600, TOP_LEFT)
+  local CARD = 76
+  SPRITES.bg_element_closed = sprite("bg_cards", 0, 0, CARD, CARD, CENTRE)
+  for kind = 0, 6 do SPRITES["bg_element_" .. kind] = sprite("bg_cards", CARD * (kind + 1), 0, CARD, CARD, CENTRE) end
+  -- The bar is cut from the right, so it hangs from its top-left corner.
+  local BAR_X, BAR_Y = 600, 186
+  SPRITES.bg_timer = sprite("bg_timer", 0, 0, 180, 18, TOP_LEFT, 0, BAR_X, BAR_Y)
+  SPRITES.bg_timer_cover = sprite("bg_timer_cover", 0, 0, 188, 26, TOP_LEFT, 0, BAR_X - 4, BAR_Y - 4)
+  SPRITES.bg_crystal = sprite("bg_crystal", 0, 0, 64, 64, CENTRE, 0, 690, 250)
+  -- The visitors' sockets: three, three and one under them, each portrait at its own place.
+  local SOCKETS = { { 628, 330 }, { 690, 330 }, { 752, 330 }, { 628, 396 }, { 690, 396 }, { 752, 396 }, { 690, 462 } }
+  for n = 1, 7 do
+    SPRITES["bl_customer_" .. n] = sprite("bl_customers", 60 * (n - 1), 0, 60, 60, CENTRE, 0, SOCKETS[n][1], SOCKETS[n][2])
+  end
+
+  gui_ld.BUTTONS.bg_button_menu = { "button_small", 690, 548, 0, "Menu", "font_main", "font_main", "font_main", true,
+                                    sound_on_click = "click" }
+  local CREAM, GOLD = { 255, 255, 242, 214 }, { 255, 255, 214, 110 }
+  local function text(name, x, y, font, words, colour)
+    gui.TEXTS[name] = { x, y, font, words, 2, 1 }
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  text("bg_bonus_level", 690, 30, "font_main", "Bonus round", GOLD)
+  text("bg_text_score", 690, 100, "font_hud", "000000", CREAM)
+  text("bg_text_turns", 690, 160, "font_small", "", CREAM)
+  text("bg_text_start", 290, 290, "font_title", "Find the pairs!", GOLD)
+  text("bg_text_end", 290, 290, "font_title", "Well played!", GOLD)
+  -- Drawn by their flights (screen points).
+  text("bl_score_fly", 0, 0, "font_hud", "", GOLD)
+  text("bl_crystall_fly", 0, 0, "font_title", "Crystal pair!", { 255, 190, 240, 255 })
+  texts.BONUS_GAME = { turns = "Cards to turn", time = "Time left" }
+
+  -- A card turns over in two halves, squeezed to its edge and opened out again; vscale stays 1
+  -- (it would follow hscale).
+  local TURN = 130
+  FX.bl_element_open_1 = { stopflags = 1, lifetime = TURN, hscale = { type = 1, param = 0, data = { 0, 1, 1, TURN, 0, 0 } },
+                           vscale = { type = 1, param = 0, data = { 0, 1, 1 } } }
+  FX.bl_element_open_2 = { stopflags = 1, lifetime = TURN, hscale = { type = 1, param = 0, data = { 0, 0, 0, TURN, 1, 1 } },
+                           vscale = { type = 1, param = 0, data = { 0, 1, 1 } } }
+  -- A pair swells, turns a little and fades; a crystal pair spins away brighter and longer.
+  FX.bl_element_disappear = {
+    stopflags = 1, lifetime = 420,
+    hscale = { type = 1, param = 0, data = { 0, 1, 1, 420, 1.35, 1.35 } },
+    angle = { type = 1, param = 0, data = { 0, 0, 0, 420, 12, 12 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 120, 255, 255, 420, 0, 0 } },
+  }
+  FX.bl_crystall_disappear = {
+    stopflags = 1, lifetime = 700,
+    hscale = { type = 1, param = 0, data = { 0, 1, 1, 250, 1.25, 1.25, 700, 0.2, 0.2 } },
+    angle = { type = 1, param = 0, data = { 0, 0, 0, 700, 360, 360 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 400, 255, 255, 700, 0, 0 } },
+  }
+  -- A new card grows into the empty cell.
+  FX.bl_element_appear = {
+    stopflags = 1, lifetime = 300,
+    hscale = { type = 1, param = 0, data = { 0, 0.2, 0.2, 300, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 300, 255, 255 } },
+  }
+  -- The title fades in, stays and fades; then the field comes up out of the dark.
+  FX.bl_text_bonus_appear = { stopflags = 1, lifetime = 400, color_a = { type = 1, param = 0, data = { 0, 0, 0, 400, 255, 255 } } }
+  FX.bl_text_bonus_stay = { stopflags = 1, lifetime = 1400 }
+  FX.bl_text_bonus_disappear = { stopflags = 1, lifetime = 400, color_a = { type = 1, param = 0, data = { 0, 255, 255, 400, 0, 0 } } }
+  FX.bl_field_appear = { stopflags = 1, lifetime = 500, color_a = { type = 1, param = 0, data = { 0, 0, 0, 500, 255, 255 } } }
+  FX.bl_field_disappear = { stopflags = 1, lifetime = 900, color_a = { type = 1, param = 0, data = { 0, 255, 255, 300, 255, 255, 900, 0, 0 } } }
+  FX.bl_text_complete = {
+    stopflags = 1, lifetime = 1600,
+    color_a = { type = 1, param = 0, data = { 0, 0, 0, 300, 255, 255, 1200, 255, 255, 1600, 0, 0 } },
+  }
+  -- The crystal's word rises from the second crystal and fades.
+  local UP = { type = 1, param = 0, data = { 0, 270, 270 } }
+  FX.bl_crystall_fly = {
+    stopflags = 1, lifetime = 1000, motion = { type = 2, data = UP },
+    velocity = { type = 1, param = 0, data = { 0, 90, 90, 1000, 40, 40 } },
+    hscale = { type = 1, param = 0, data = { 0, 0.8, 0.8, 300, 1.1, 1.1, 1000, 1, 1 } },
+    color_a = { type = 1, param = 0, data = { 0, 255, 255, 600, 255, 255, 1000, 0, 0 } },
+  }
+  -- A pair's value hops up from its card, then flies to the score (each kind a little differently
+  -- high, so two values of one pair don't sit on each other).
+  local SCORE_X, SCORE_Y = 690, 110
+  for kind = 0, 6 do
+    FX["bg_score_fly_1_" .. kind] = {
+      stopflags = 1, lifetime = 300 + 10 * kind, motion = { type = 2, data = UP },
+      velocity = { type = 1, param = 0, data = { 0, 140, 140, 300, 40, 40 } },
+      hscale = { type = 1, param = 0, data = { 0, 0.6, 0.6, 200, 1.1, 1.1 } },
+      color_a = { type = 1, param = 0, data = { 0, 0, 0, 120, 255, 255 } },
+    }
+    FX["bg_score_fly_2_" .. kind] = {
+      stopflags = 2, pos = { -1000, -1000, SCORE_X, SCORE_Y }, motion = { type = 1 },
+      velocity = { type = 1, param = 0, data = { 0, 200, 200, 600, 900, 900 } },
+      hscale = { type = 1, param = 1, data = { 0, 1.1, 1.1, 100, 0.7, 0.7 } },
+      color_a = { type = 1, param = 1, data = { 0, 255, 255, 85, 255, 255, 100, 120, 120 } },
+    }
+  end
+
+  for name, volume in pairs({ bonuslevel_start = 80, bl_open = 60, bl_close = 55, bl_delete = 70,
+                              bl_delete_crystal = 80 }) do
+    sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
+  end
+  sounds.SOUNDS.music_1 = { "media/music/music_level.wav", 1, true, 60 }
+end
+
+-- Bonus summary: the window that ends a bonus level (WinBonusSummary) ---------------------------
+-- "WINDOW_BONUS_SUMMARY" (540x420) opens centred, its top-left corner at (130, 90); the controls
+-- are placed from that corner. Left: the bonus points and what the next visitor needs; right: the
+-- visitor, a shadow until opened, with its name and the hint that turns into its description;
+-- the open and the continue button share the bottom.
+do
+  local CORNER_X, CORNER_Y = 130, 90
+  local CENTRE, TOP_LEFT = -1001, -1000
+  for _, name in ipairs({ "bs_header", "bs_panel", "bs_visitor_ring", "bs_visitor_shadows" }) do
+    TEXTURES[name] = "media/" .. name .. ".png"
+  end
+  local function sprite(texture, x, y, w, h, hot)
+    return { texture, x, y, w, h, 1, "", 0, 0, 0, "", hot, hot }
+  end
+  SPRITES.bs_header = sprite("bs_header", 0, 0, 320, 48, CENTRE)
+  SPRITES.bs_panel = sprite("bs_panel", 0, 0, 230, 250, TOP_LEFT)
+  SPRITES.bs_visitor_ring = sprite("bs_visitor_ring", 0, 0, 116, 116, CENTRE)
+  -- The visitor before it is opened (a shadow) and after (the bonus customer's own portrait).
+  for n = 1, 7 do
+    SPRITES["win_br_br_pers_" .. n .. "s"] = sprite("bs_visitor_shadows", 96 * (n - 1), 0, 96, 96, CENTRE)
+    SPRITES["win_br_br_pers_" .. n] = sprite("bonus_customers", 96 * (n - 1), 0, 96, 96, CENTRE)
+  end
+
+  local PORTRAIT_X, PORTRAIT_Y = 395, 168
+  local function image(name, x, y, sprite_name) gui.IMAGES[name] = { x = x, y = y, sprite = sprite_name } end
+  image("win_bonus_summary_back_1", 30, 70, "bs_panel")
+  image("win_bonus_summary_back_2", 280, 70, "bs_panel")
+  image("win_bonus_summary_frame", PORTRAIT_X, PORTRAIT_Y, "bs_visitor_ring")
+  image("win_bonus_header", 270, 40, "bs_header")
+  image("win_bonus_summary_visitor_1", PORTRAIT_X, PORTRAIT_Y, "win_br_br_pers_1s")
+  image("win_bonus_summary_visitor_2", PORTRAIT_X, PORTRAIT_Y, "win_br_br_pers_1")
+
+  local CREAM, CAPTION, GOLD = { 255, 255, 242, 214 }, { 255, 230, 200, 140 }, { 255, 255, 214, 110 }
+  local function text(name, x, y, font, words, colour)
+    gui.TEXTS[name] = { x, y, font, words, 2, 1 }
+    gui.TEXTS[name .. "_color"] = colour
+  end
+  text("win_bs_desc_score_needed", 145, 92, "font_small", "Your bonus points", CAPTION)
+  text("win_bs_score", 145, 122, "font_hud", "0", CREAM)
+  text("win_bs_desc_score_needed_2", 145, 200, "font_small", "The next visitor\ncomes at", CAPTION)
+  text("win_bs_score_needed", 145, 250, "font_hud", "0", GOLD)
+  text("win_bs_hint", PORTRAIT_X, 256, "font_small", "Gather bonus points\nto invite a new visitor\nto your shop.", CAPTION)
+  text("win_bs_description", PORTRAIT_X, 256, "font_small", "", CREAM)
+  for n = 1, 7 do text("win_bs_visitor_name_" .. n, PORTRAIT_X, 228, "font_main", "", GOLD) end
+
+  local function button(name, caption)
+    gui_ld.BUTTONS[name] = { "button_main", 270, 370, 0, caption, "font_main", "font_main", "font_main", true,
+                             sound_on_click = "click" }
+  end
+  button("win_bs_open_visitor", "Invite the visitor")
+  button("win_bs_continue", "Continue")
+
+  -- The bonus visitors by their place in the game data's open sequence.
+  texts.BONUS_VISITORS_NAMES_2 = {
+    visitor1 = "The merchant", visitor2 = "The enchanter", visitor3 = "The patient one", visitor4 = "The bonus giver",
+    visitor5 = "The herbalist", visitor6 = "The gem trader", visitor7 = "The stonemason",
+  }
+  texts.BONUS_VISITORS_DESCRIPTION = {
+    visitor1 = "While here, every device\nsells for more.",
+    visitor2 = "Makes the spell you hold\nstronger.",
+    visitor3 = "Waits longer than anyone:\ntake your time.",
+    visitor4 = "Scatters bonuses over\nthe field.",
+    visitor5 = "Pays for good service\nwith potions.",
+    visitor6 = "Pays for good service\nwith gems.",
+    visitor7 = "Breaks boxes and stones\non the field.",
+  }
+  texts.GENERAL = texts.GENERAL or {}
+  texts.GENERAL.maximum = "Everyone is here!"
+
+  -- Sparkles burst round the visitor as it is opened.
+  ps.ORIGINAL_PS.bonussummary_openvisitor = { CORNER_X + PORTRAIT_X, CORNER_Y + PORTRAIT_Y, 1500, 0, true, -1, 0, 0, 0, 0,
+                                              "appear_ring_gold", 0, 0, "win_sparkle", 0, 0, "glitter", 0, 0 }
+  for name, volume in pairs({ bs_score_add = 45, bs_score_new = 85, bs_open = 85 }) do
+    sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
+  end
 end
 
 FONTS = {}

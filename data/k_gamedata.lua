@@ -800,10 +800,9 @@ do
   -- The shop: one word of advice per visit, in the middle of the screen.
   tip("SHOP", SCREEN, false)
   for n = 2, 8 do tip("SHOP_" .. n, SCREEN, false) end
-  -- The bonus round: its rules once, its task at every round (the round shows it as it starts),
-  -- even with tips turned off.
+  -- The bonus round: its rules once as it starts, and the crystal where the first one turns up.
   tip("BONUS_GAME_GENERAL", SCREEN, false)
-  tip("BONUS_GAME_TASK", SCREEN, false, true)
+  tip("BONUS_GAME_TASK", SCREEN, true)
   -- Bonus visitors, pointing at the one that has come.
   for n = 1, 7 do tip("BONUS_VISITOR_" .. n, CUSTOMER, true) end
 end
@@ -956,3 +955,57 @@ comics = {
   { { "comics_2_1", "comics_2_1_f" } },
 }
 COMICS_DISABLED = false
+
+-- Bonus level ------------------------------------------------------------------------------------
+-- The memory game after the last day of each of the first four weeks (getBonusLevelNumber), in
+-- bonus_levels[n]: levelmode 1 is a game of time_clicks ms, any other value one of time_clicks
+-- cards turned; the grid's columns and rows (gamefield_wh, 6 x 6 at most) of 76-pixel cards are
+-- centred on the board at (290, 310) from their top-left corner gamefield_xy; elements are the
+-- weights of the card kinds 0 to 6 (6 the crystal) every card is dealt by. The later rounds bring
+-- more kinds on larger grids, and then the clock.
+do
+  local CELL = 76
+  local function level(mode, clicks, columns, rows, elements)
+    return {
+      levelmode = mode, time_clicks = clicks,
+      gamefield_xy = { 290 - columns * CELL / 2, 310 - rows * CELL / 2 },
+      gamefield_wh = { columns, rows },
+      elements = elements,
+    }
+  end
+  bonus_levels = {
+    level(0, 24, 4, 4, { 10, 10, 10, 10, 0, 0, 2 }),
+    level(0, 32, 5, 4, { 10, 10, 10, 10, 10, 0, 2 }),
+    level(1, 60000, 5, 5, { 10, 10, 10, 10, 10, 10, 3 }),
+    level(1, 75000, 6, 6, { 10, 10, 10, 10, 10, 10, 3 }),
+  }
+end
+-- Both cards of a try stay face up this long (ms) before they score or turn back.
+match_timeout = 600
+-- What each card of a pair scores, and of a crystal pair.
+bl_score = 25
+bl_score_crystall = 60
+-- The bonus level's pictures, drawn under the cards, over them, and over everything.
+bonus_game = {
+  back = { { image = "bg_back", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 } },
+  interface = { { image = "bg_frame", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 } },
+  interface_leafs = { { image = "bg_leaves", x = 0, y = 0, angle = 0, hscale = 1, vscale = 1 } },
+}
+
+-- The bonus visitors in the order they can be invited: each comes once the bonus points over
+-- every bonus round reach its score (a good round brings some 400). id is the bonus customer's
+-- kind; the profile keeps 100 + id.
+BonusCustomers.open_sequence = {
+  { id = 0, score = 300 },
+  { id = 1, score = 700 },
+  { id = 2, score = 1200 },
+  { id = 3, score = 1800 },
+  { id = 4, score = 2500 },
+  { id = 5, score = 3300 },
+  { id = 6, score = 4200 },
+}
+
+-- The bonus summary (WinBonusSummary): how long a part fades in and a button appears (ms), the
+-- points moved into the total per second, and the pause between two of its ticks (ms).
+bonus_game_result_win = { appear_time = 500, appear_time_button = 400, score_transfer_speed = 400 }
+bs_score_add_pause = 90

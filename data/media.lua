@@ -2417,4 +2417,232 @@ sound "trophies_new" {
   reverb = { size = 0.7, mix = 0.35 },
 }
 
+-- Bonus level ------------------------------------------------------------------------------------
+
+-- The bonus visitors' looks, in the order of the bonus customers' kinds (as "bonus_customers").
+local BONUS_LOOKS = {
+  { P.gold, "#f2c8a0", "#c8c8d8", "#8a6a1a", "wizard", "#6a4a10", "#f4e4c1" },
+  { "#7ad0ff", "#e8b890", "#3a2a1a", "#2a5a9a", "wizard", "#1a3a7a", "#d8e8f8" },
+  { "#c0e070", "#f0c8a8", "#e0e0e8", "#4a6a2a", "hood", "#2a4a1a", "#e4f0d0" },
+  { "#ff9ad0", "#e0a880", "#5a2a1a", "#9a2a6a", "wizard", "#6a1a4a", "#f4d8e8" },
+  { P.teal_light, "#f4d0b0", "#a04a1a", "#2a7a7a", "hood", "#1a5a5a", "#d0f0ec" },
+  { P.green, "#c88a60", "#1a1010", "#2a6a3a", "wizard", "#1a4a2a", "#d8f0d0" },
+  { P.orange, "#b87a58", "#8a8a8a", "#6a3a2a", "hood", "#4a2418", "#f0dcc8" },
+}
+local function bonus_portraits(silhouette)
+  local frames = {}
+  for _, look in ipairs(BONUS_LOOKS) do
+    frames[#frames + 1] = {
+      { "portrait", skin = look[2], hair = look[3], clothes = look[4], hat = look[5], hat_color = look[6], bg = look[7],
+        silhouette = silhouette },
+    }
+  end
+  return frames
+end
+-- The summary's visitor before it is invited: a dark shape in its frame.
+picture "bs_visitor_shadows" { w = 96, h = 96, cols = 7, frames = bonus_portraits(true) }
+-- The bonus round's sockets show the visitors already met, smaller.
+picture "bl_customers" { w = 60, h = 60, cols = 7, frames = bonus_portraits(false) }
+
+-- The cards: the back (plum with a gold star), then the faces of the kinds 0 to 6 on cream: the
+-- six elements' gems and, on a pale blue card of its own, the crystal.
+local function card_face(gem)
+  return {
+    { "shape", shape = "rounded", radius = 10, fill = P.cream, fill2 = P.parchment_dark, outline = P.gold_dark,
+      outline_width = 2.5, inset = 0.05 },
+    { "shape", shape = "rounded", radius = 7, fill = "#00000000", outline = "#a0661c50", outline_width = 1, inset = 0.12 },
+    gem,
+  }
+end
+local CARD_GEM = { x = 15, y = 15, w = 46, h = 46 }
+local function card_gem(shape, colour)
+  return { "gem", shape = shape, color = colour, x = CARD_GEM.x, y = CARD_GEM.y, w = CARD_GEM.w, h = CARD_GEM.h }
+end
+picture "bg_cards" {
+  w = 76, h = 76,
+  frames = {
+    {
+      { "shape", shape = "rounded", radius = 10, fill = P.plum_light, fill2 = P.plum_dark, outline = P.gold,
+        outline_width = 2.5, inset = 0.05 },
+      { "shape", shape = "rounded", radius = 7, fill = "#00000000", outline = "#e8b84a90", outline_width = 1, inset = 0.13 },
+      { "shape", shape = "star", points = 8, inner = 0.42, fill = P.gold_light, fill2 = P.gold_dark, outline = P.gold_dark,
+        outline_width = 1, glint = true, inset = 0.3 },
+    },
+    card_face(card_gem("heart", P.red)),
+    card_face(card_gem("sun", P.orange)),
+    card_face(card_gem("star", P.yellow)),
+    card_face(card_gem("leaf", P.green)),
+    card_face(card_gem("drop", P.blue)),
+    card_face(card_gem("moon", P.purple)),
+    {
+      { "shape", shape = "rounded", radius = 10, fill = "#e8f8ff", fill2 = "#8ac8f0", outline = "#3a7ab8",
+        outline_width = 2.5, inset = 0.05 },
+      { "glow", color = "#ffffffc0", size = 0.7 },
+      { "gem", shape = "cut_gem", color = "#7ad8ff", x = 13, y = 13, w = 50, h = 50, glow = "#ffffffa0" },
+      { "sparkle", color = "#ffffff", phase = 0.4, size = 0.5, x = 48, y = 8, w = 20, h = 20 },
+    },
+  },
+}
+
+-- The room: a dark plum wall with faint stars, the wooden board the cards lie on (up to 6 x 6
+-- cards of 76 pixels centred on 290, 310) and the panel on the right with its wells: the score,
+-- the bar and the seven visitor sockets.
+local SOCKETS = { { 628, 330 }, { 690, 330 }, { 752, 330 }, { 628, 396 }, { 690, 396 }, { 752, 396 }, { 690, 462 } }
+local function bg_back_layers()
+  local layers = {
+    { "gradient", stops = { { 0, "#2a1830" }, { 0.6, P.plum_dark }, { 1, "#180c1c" } }, dir = "down" },
+    { "stars", count = 60, seed = 7, color = "#fff2d650", size = 2, x = 0, y = 0, w = 580, h = 600 },
+    { "panel", fill = P.wood, fill2 = P.wood_dark, border = P.gold_dark, border_width = 3, radius = 16,
+      trim = "#e8b84a60", trim_inset = 6, grain = 0.3, x = 44, y = 64, w = 492, h = 492 },
+    { "shape", shape = "rounded", radius = 10, fill = "#2a3a30", fill2 = "#1a2820", shadow = false,
+      x = 56, y = 76, w = 468, h = 468 },
+    { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = 16,
+      trim = "#e8b84a70", trim_inset = 5, x = 584, y = 8, w = 212, h = 584 },
+    { "shape", shape = "pill", fill = "#180c1c", fill2 = P.plum_dark, outline = "#e8b84a90", outline_width = 2,
+      shadow = false, x = 606, y = 78, w = 168, h = 46 },
+    { "shape", shape = "pill", fill = "#180c1c", fill2 = P.plum_dark, outline = "#e8b84a60", outline_width = 1,
+      shadow = false, x = 594, y = 180, w = 192, h = 30 },
+    { "glow", color = "#7ad8ff50", size = 1, x = 640, y = 200, w = 100, h = 100 },
+  }
+  for _, at in ipairs(SOCKETS) do
+    layers[#layers + 1] = { "shape", shape = "circle", fill = "#180c1c", fill2 = "#2e1a34", outline = "#e8b84a80",
+                            outline_width = 1.5, shadow = false, x = at[1] - 31, y = at[2] - 31, w = 62, h = 62 }
+  end
+  return layers
+end
+picture "bg_back" { w = 800, h = 600, layers = bg_back_layers() }
+-- Over the cards: the board's gold rim, so cards growing or spinning near the edge slip under it.
+picture "bg_frame" {
+  w = 800, h = 600,
+  layers = {
+    { "shape", shape = "rounded", radius = 14, fill = "#00000000", outline = P.gold, outline_width = 3, shadow = false,
+      x = 46, y = 66, w = 488, h = 488 },
+    { "shape", shape = "rounded", radius = 12, fill = "#00000000", outline = P.gold_light, outline_width = 1,
+      shadow = false, x = 50, y = 70, w = 480, h = 480 },
+  },
+}
+-- Over everything: gold leaves in the board's corners and a divider under the panel's title.
+local function leaf(x, y, turn)
+  return { "shape", shape = "leaf", fill = P.gold_light, fill2 = P.gold_dark, outline = P.wood_dark, outline_width = 1,
+           glint = true, rotate = turn, x = x, y = y, w = 34, h = 34 }
+end
+picture "bg_leaves" {
+  w = 800, h = 600,
+  layers = {
+    leaf(30, 48, -45), leaf(516, 48, 45), leaf(30, 538, -135), leaf(516, 538, 135),
+    { "gradient", stops = { { 0, "#a0661c00" }, { 0.3, P.gold }, { 0.7, P.gold }, { 1, "#a0661c00" } }, dir = "right",
+      x = 606, y = 56, w = 168, h = 2 },
+    { "shape", shape = "diamond", fill = P.gold_light, fill2 = P.gold_dark, x = 683, y = 50, w = 14, h = 14 },
+  },
+}
+-- The bar of cards or time left, and its rim.
+picture "bg_timer" {
+  w = 180, h = 18,
+  layers = { { "gradient", stops = { { 0, P.teal }, { 0.6, P.teal_light }, { 1, P.gold_light } }, dir = "right",
+               shape = "pill" } },
+}
+picture "bg_timer_cover" {
+  w = 188, h = 26,
+  layers = {
+    { "shape", shape = "pill", fill = "#00000000", outline = P.gold, outline_width = 2.5, shadow = false, inset = 0.04 },
+    { "fill", color = "#ffffff30", x = 10, y = 6, w = 168, h = 3 },
+  },
+}
+-- The panel's crystal: what a crystal pair brings.
+picture "bg_crystal" {
+  w = 64, h = 64,
+  layers = {
+    { "glow", color = "#bfefff90", size = 0.9 },
+    { "gem", shape = "cut_gem", color = "#7ad8ff", inset = 0.14, glow = "#bfefffa0" },
+    { "sparkle", color = "#ffffff", phase = 0.7, size = 0.5, x = 38, y = 4, w = 22, h = 22 },
+  },
+}
+
+-- The bonus summary: a ribbon with the title, two dark panels and the ring round the visitor.
+picture "bs_header" {
+  w = 320, h = 48,
+  layers = {
+    { "shape", shape = "rounded", radius = 14, fill = P.teal, fill2 = "#1e6466", outline = P.gold, outline_width = 2.5,
+      inset = 0.04 },
+    { "text", text = "Bonus round", size = 22, fill = P.cream, outline = "#1e4446", outline_width = 2, cx = 0.5, cy = 0.5 },
+  },
+}
+picture "bs_panel" {
+  w = 230, h = 250,
+  layers = { { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = 14,
+               trim = "#e8b84a70", trim_inset = 4, margin = 1 } },
+}
+picture "bs_visitor_ring" {
+  w = 116, h = 116,
+  layers = {
+    { "glow", color = "#ffe6a060", size = 1.0 },
+    { "shape", shape = "circle", fill = "#00000000", outline = P.gold, outline_width = 4, shadow = false, inset = 0.08 },
+  },
+}
+
+-- A card turns over: a soft paper flick.
+sound "bl_open" {
+  voices = {
+    { "noise", dur = 0.04, attack = 0.004, release = 0.05, vol = 0.45, filter = "bandpass", cutoff = 2400, cutoff_to = 4200, q = 1.1 },
+    { "sine", freq = "E5", dur = 0.02, release = 0.08, vol = 0.2 },
+  },
+}
+-- Two unequal cards turn back: a low falling flick.
+sound "bl_close" {
+  voices = {
+    { "noise", dur = 0.05, attack = 0.004, release = 0.06, vol = 0.4, filter = "bandpass", cutoff = 2200, cutoff_to = 900, q = 1.1 },
+    { "triangle", freq = "A4", to = "E4", dur = 0.08, release = 0.1, vol = 0.25 },
+  },
+}
+-- A pair: a bright two-note chime.
+sound "bl_delete" {
+  voices = {
+    { "sine", freq = "C6", dur = 0.03, release = 0.3, vol = 0.4, fm_ratio = 3, fm_index = 1.0, fm_decay = 0.08 },
+    { "sine", freq = "G6", start = 0.07, dur = 0.03, release = 0.4, vol = 0.4, fm_ratio = 3, fm_index = 1.0, fm_decay = 0.08 },
+  },
+  reverb = { size = 0.4, mix = 0.25 },
+}
+-- A crystal pair: a shimmering run up to a high bell.
+sound "bl_delete_crystal" {
+  voices = {
+    { "sine", freq = "E6", dur = 0.03, release = 0.2, vol = 0.35 },
+    { "sine", freq = "G6", start = 0.06, dur = 0.03, release = 0.2, vol = 0.35 },
+    { "sine", freq = "C7", start = 0.12, dur = 0.03, release = 0.25, vol = 0.35 },
+    { "sine", freq = "E7", start = 0.18, dur = 0.05, release = 0.6, vol = 0.35, fm_ratio = 2, fm_index = 0.8, fm_decay = 0.2 },
+    { "sine", freq = 520, to = 1560, dur = 0.35, attack = 0.02, release = 0.3, vol = 0.15, vibrato = 0.15, vibrato_rate = 9 },
+  },
+  reverb = { size = 0.6, mix = 0.35 },
+}
+-- The bonus round begins: a rising fanfare of three notes.
+sound "bonuslevel_start" {
+  voices = {
+    { "triangle", freq = "G5", dur = 0.08, release = 0.15, vol = 0.4 },
+    { "triangle", freq = "C6", start = 0.1, dur = 0.08, release = 0.15, vol = 0.4 },
+    { "triangle", freq = "E6", start = 0.2, dur = 0.2, release = 0.4, vol = 0.45 },
+    { "sine", freq = "C5", start = 0.2, dur = 0.2, release = 0.4, vol = 0.25 },
+  },
+  echo = { delay = 0.1, feedback = 0.25, mix = 0.25 },
+}
+-- Bonus points tick into the total.
+sound "bs_score_add" {
+  voices = { { "sine", freq = "A6", dur = 0.008, release = 0.03, vol = 0.3 } },
+}
+-- The total reaches the next visitor's score.
+sound "bs_score_new" {
+  voices = {
+    { "sine", freq = "C6", dur = 0.05, release = 0.3, vol = 0.4 },
+    { "sine", freq = "E6", start = 0.05, dur = 0.05, release = 0.3, vol = 0.4 },
+    { "sine", freq = "G6", start = 0.1, dur = 0.08, release = 0.5, vol = 0.45 },
+  },
+  reverb = { size = 0.5, mix = 0.3 },
+}
+-- A visitor is invited: a glide up and a bell.
+sound "bs_open" {
+  voices = {
+    { "sine", freq = 440, to = 1320, dur = 0.35, attack = 0.02, release = 0.3, vol = 0.3, vibrato = 0.12, vibrato_rate = 8 },
+    { "sine", freq = "C7", start = 0.3, dur = 0.05, release = 0.7, vol = 0.35, fm_ratio = 3, fm_index = 1.0, fm_decay = 0.2 },
+  },
+  reverb = { size = 0.6, mix = 0.35 },
+}
+
 MEDIA = entries

@@ -123,6 +123,7 @@ struct TManaFx {
 // What a saved game turned out to hold when it was loaded.
 enum class SaveLoad {
     Resumed,     // a level in progress, laid over the loaded level
+    BonusLevel,  // a bonus level in progress: the bonus level is asked for, the level waits
     Rejected,    // cut short or inconsistent: nothing was applied
 };
 
@@ -193,8 +194,8 @@ public:
     // The level's record: the marker 0, the visitor modules, the collected-bonus manager, the
     // level's flags and counters and the profile's gems and potions.
     void Save(TBinaryWriter& out);
-    // Marker 1, a bonus level's record, asks for the bonus level (it reads the file itself) and
-    // reads nothing more. Marker 0, a level's record, is read whole and checked before any of it
+    // Marker 1, a bonus level's record, asks for the bonus level with its resume parameter (it
+    // reads the file itself) and reads nothing more; without a bonus level it is rejected. Marker 0, a level's record, is read whole and checked before any of it
     // is applied; once applied the state is ResumeFadeIn. Any other marker, or a record that is
     // cut short, inconsistent or followed by more bytes, is rejected: the level stays as it was
     // and the state LevelStart.

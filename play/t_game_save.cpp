@@ -2,8 +2,8 @@
 // task is active and laid over a freshly loaded level when the game is resumed, and the two
 // debugging keys (F5 writes "tsave", F8 reloads level play from the saved game). A record is read
 // whole and every field checked against what the game can reach before any of it is applied; a
-// file that fails is set aside, never deleted. So is a bonus level's record (marker 1) until the
-// game has a bonus level to resume it in.
+// file that fails is set aside, never deleted. A bonus level's record (marker 1) hands over to the
+// bonus level, which reads the file itself.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -119,11 +119,16 @@ SaveLoad T_Game::Load(TBinaryReader& in) {
         return SaveLoad::Rejected;
     }
     if (marker == kBonusLevelMarker) {
-        // The bonus level is not part of the game yet: its record can only be kept for later.
-        LOG_Print(LOG_ERROR, kTag, "Load", "saved game of a bonus level: no bonus level to resume it in");
-        in.Fail();
+        // The bonus level reads and checks its record itself; the level waits behind it.
         state_ = GameState::LevelStart;
-        return SaveLoad::Rejected;
+        if (!g_modulManager.IsRegistered(kScreenBonusGame)) {
+            LOG_Print(LOG_ERROR, kTag, "Load", "saved game of a bonus level: no bonus level to resume it in");
+            in.Fail();
+            return SaveLoad::Rejected;
+        }
+        Request(ModulRequest::Create, kScreenBonusGame, 1);
+        Request(ModulRequest::Change, kScreenBonusGame, 0);
+        return SaveLoad::BonusLevel;
     }
 
     VisitorSave visitors;
@@ -215,6 +220,7 @@ void T_Game::ReloadSavedGame() {
     m_ptr->LoadLevel();
     SaveLoad result = m_ptr->Load(*in);
     in.reset();
-    Request(ModulRequest::Change, kScreenGame, 0);
+    // A bonus level's record has asked for the bonus level, which the level waits behind.
+    if (result != SaveLoad::BonusLevel) Request(ModulRequest::Change, kScreenGame, 0);
     if (result == SaveLoad::Rejected) SetAside(path);
 }

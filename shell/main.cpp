@@ -13,6 +13,7 @@
 #include "dialogs/win_options.h"
 #include "platform/os_services.h"
 #include "play/t_game.h"
+#include "screens/bonus_game.h"
 #include "screens/comics_screen.h"
 #include "screens/t_intro.h"
 #include "screens/t_main_menu.h"
@@ -55,6 +56,7 @@ void RegisterScreens() {
         manager.RegisterModule(kScreenTrophies, TTropiesScreen::Create);
         manager.RegisterModule(kScreenShop, T_Shop::Create);
         manager.RegisterModule(kScreenComics, ComicsScreen::Create);
+        manager.RegisterModule(kScreenBonusGame, TBonusGame::Create);
     };
     g_gameSteps.firstScreen = kScreenIntro;
 }

@@ -383,9 +383,9 @@ TEST_F(SavedGameTest, AResumedLevelTakesEveryFieldAndSavesTheSameBytes) {
     EXPECT_EQ(again.bytes, bytes) << "what was read is written back in the same places";
 }
 
-// Until the game has its bonus level, a bonus level's record is kept aside like a damaged one:
-// once, with a line that says why, and the next start finds no saved game.
-TEST_F(SavedGameTest, ABonusLevelSaveIsSetAsideAndTheLevelStartsAfresh) {
+// A bonus level's record hands over to the bonus level with its resume parameter: the file stays
+// for it to read, and level play waits behind it at the start of its level.
+TEST_F(SavedGameTest, ABonusLevelSaveResumesTheBonusLevel) {
     Bytes bytes = AsBytes(std::string("\x01\x00\x00\x00", 4) + std::string(16, '\x07'));
     testutil::WriteFile(Path(), AsText(bytes));
     Profiles_GetActive()->saved_game = 1;
@@ -397,8 +397,26 @@ TEST_F(SavedGameTest, ABonusLevelSaveIsSetAsideAndTheLevelStartsAfresh) {
 
     EXPECT_EQ(Profiles_GetActive()->saved_game, 0);
     EXPECT_EQ(Tasks_GetVisitorIndex(), 0);
-    EXPECT_TRUE(bonusParams.empty()) << "no bonus level asked for";
-    EXPECT_EQ(bonusFrames, 0);
+    EXPECT_EQ(bonusParams, std::vector<int>{1}) << "the bonus level, resumed";
+    EXPECT_EQ(bonusFrames, 1) << "it is the current screen";
+    EXPECT_EQ(T_Game::Instance().GetState(), GameState::LevelStart);
+    EXPECT_EQ(testutil::ReadFile(Path()), AsText(bytes)) << "kept for the bonus level to read";
+    EXPECT_FALSE(testutil::Exists(AsidePath()));
+}
+
+// A build without the bonus level keeps such a record aside like a damaged one.
+TEST_F(SavedGameTest, ABonusLevelSaveWithoutTheBonusLevelIsSetAside) {
+    Bytes bytes = AsBytes(std::string("\x01\x00\x00\x00", 4) + std::string(16, '\x07'));
+    testutil::WriteFile(Path(), AsText(bytes));
+    Profiles_GetActive()->saved_game = 1;
+    game.reset();
+    g_modulManager.Clear();
+    g_modulManager.RegisterModule(kScreenGame, ResumableGame::Make);
+    visitortest::LogLines().clear();
+    g_modulManager.PushRequest({ModulRequest::Create, kScreenGame, 0});
+    g_modulManager.PushRequest({ModulRequest::Change, kScreenGame, 0});
+    g_modulManager.Process();
+
     EXPECT_NE(T_Game::Instance().GetState(), GameState::ResumeFadeIn) << "a fresh level";
     EXPECT_FALSE(testutil::Exists(Path()));
     EXPECT_EQ(testutil::ReadFile(AsidePath()), AsText(bytes));
@@ -760,7 +778,7 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
     } cases[] = {
         {"a level", level, 2, GameState::ResumeFadeIn, false, 0},
         {"a level the new screen resumed too", level, 2, GameState::ResumeFadeIn, false, 1},
-        {"a bonus level, not playable yet", bonus, 0, GameState::LevelStart, true, 0},
+        {"a bonus level", bonus, 0, GameState::LevelStart, false, 0},
         {"a damaged file", damaged, 0, GameState::LevelStart, true, 0},
         {"a damaged file the new screen set aside", damaged, 0, GameState::LevelStart, true, 1},
     };
@@ -794,8 +812,13 @@ TEST_F(SavedGameTest, F8MakesLevelPlayAnewFromTheSavedGame) {
         }
 
         g_modulManager.Process();  // the requests F8 queued
-        EXPECT_TRUE(bonusParams.empty());
-        EXPECT_NE(reloaded.GetState(), c.state) << "level play is the current screen and ran its frame";
+        if (c.bytes == bonus) {
+            EXPECT_EQ(bonusParams, std::vector<int>{1}) << "the bonus level, resumed, is the current screen";
+            EXPECT_EQ(reloaded.GetState(), c.state) << "level play waits behind it";
+        } else {
+            EXPECT_TRUE(bonusParams.empty());
+            EXPECT_NE(reloaded.GetState(), c.state) << "level play is the current screen and ran its frame";
+        }
     }
 }
 
