@@ -2491,7 +2491,6 @@ do
                               bl_delete_crystal = 80 }) do
     sounds.SOUNDS[name] = { "media/sounds/" .. name .. ".wav", 0, false, volume }
   end
-  sounds.SOUNDS.music_1 = { "media/music/music_level.wav", 1, true, 60 }
 end
 
 -- Bonus summary: the window that ends a bonus level (WinBonusSummary) ---------------------------
