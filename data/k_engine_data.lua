@@ -1077,7 +1077,7 @@ do
   -- Controls along the bottom.
   gui_ld.CHECKS = gui_ld.CHECKS or {}
   gui_ld.CHECKS.wh_dont_show = { "check_box", 56, 452, 1, "Don't show this when the game starts",
-                                 "font_small", "font_small", "font_small", false, true, sound_on_click = "click" }
+                                 "font_small_ink", "font_small_ink", "font_small_ink", false, true, sound_on_click = "click" }
   local function button(name, x, caption)
     gui_ld.BUTTONS[name] = { "button_small", x, 466, 0, caption, "font_main", "font_main", "font_main", true,
                              sound_on_click = "click" }

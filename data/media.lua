@@ -1021,6 +1021,8 @@ sound "shop_no_money" {
 -- Fonts -----------------------------------------------------------------------------------------
 
 font "font_small" { face = "DejaVuSans.ttf", size = 12 }
+-- The small print on the light parchment of the windows: dark ink, where the white font fades.
+font "font_small_ink" { face = "DejaVuSans.ttf", size = 12, fill = "#5c3a1e" }
 font "font_main" { face = "DejaVuSans.ttf", size = 16 }
 font "font_title" {
   face = "DejaVuSerif-Bold.ttf", size = 28,
