@@ -2135,7 +2135,7 @@ do
     gui.TEXTS[name .. "_color"] = color or INK
   end
   text("win_hs_names", 160, 40, LEFT_TOP, "Name", CAPTION)
-  text("win_hs_scores", 420, 48, RIGHT_CENTRE, "Score", CAPTION)
+  text("win_hs_scores", 420, 50, RIGHT_CENTRE, "Score", CAPTION)
   text("win_hs_number", 126, ROW, RIGHT_CENTRE, "")
   text("win_hs_name", 160, ROW - 9, LEFT_TOP, "")
   text("win_hs_score", 420, ROW, RIGHT_CENTRE, "")
