@@ -22,6 +22,7 @@
 #include "engine/fx.h"
 #include "engine/k_main.h"
 #include "engine/log.h"
+#include "engine/sound.h"
 #include "engine/timing.h"
 #include "platform/hge_service.h"
 #include "platform/recording_hge.h"
@@ -54,8 +55,9 @@ std::unique_ptr<RecordingHge> MakeDouble(Service service) {
 }
 
 // The game as the program runs it, with its first screen level play and a new run of the given
-// day; over the caller's graphics double, or the real service when there is none.
-bool OpenGame(RecordingHge* hge, int day) {
+// day; over the caller's graphics double, or the real service when there is none. With `sounds`
+// the sound is on and every sound effect is loaded before the first screen, as the program does.
+bool OpenGame(RecordingHge* hge, int day, bool sounds = false) {
     static std::string home;
     if (home.empty()) {
         char folder[] = "/tmp/glimmer_bench_XXXXXX";
@@ -81,10 +83,13 @@ bool OpenGame(RecordingHge* hge, int day) {
         *Profiles_GetActive() = TProfile{};
         Profiles_GetActive()->level = day;
     };
-    g_gameSteps.registerScreens = [](T_ModulManager& manager) { manager.RegisterModule(kScreenGame, T_Game::Create); };
+    g_gameSteps.registerScreens = [sounds](T_ModulManager& manager) {
+        manager.RegisterModule(kScreenGame, T_Game::Create);
+        if (sounds) SND_LoadAll(SND_SAMPLE);
+    };
     g_gameSteps.firstScreen = kScreenGame;
     Game_Configure();
-    K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(false));
+    K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(sounds));
     K_SetConfig(K_CFG_WINDOWED, K_BoolValue(true));
     g_hge = hgeCreate(HGE_VERSION);
     LOG_SetSink(Quiet);
@@ -140,13 +145,15 @@ double SecondsSinceProcessStart() {
 
 // Opening the engine (data, media, fonts, sounds), the game's start-up and the frames until level
 // play has drawn once: what the player waits for. The first run, the first benchmark of the
-// program, also reports the time from the process's start, loader and all.
+// program, also reports the time from the process's start, loader and all. The last case loads the
+// sound effects too, over SDL's dummy audio driver, as the program does before its first screen.
 void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
     static bool first = true;
     const Service service = static_cast<Service>(state.range(0));
+    const bool sounds = state.range(1) != 0;
     for (auto _ : state) {
         auto hge = MakeDouble(service);
-        if (!OpenGame(hge.get(), 1)) return state.SkipWithError("the game did not open");
+        if (!OpenGame(hge.get(), 1, sounds)) return state.SkipWithError("the game did not open");
         int frames = 0;
         // The frame in which level play first ran has drawn it.
         while (frames < kStartFrameLimit && !g_modulManager.HasCurrent()) {
@@ -164,9 +171,10 @@ void BM_StartUpToFirstLevelFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToFirstLevelFrame)
-    ->ArgName("real_gl")
-    ->Arg(kRecording)
-    ->Arg(kRealGl)
+    ->ArgNames({"real_gl", "sounds"})
+    ->Args({kRecording, 0})
+    ->Args({kRealGl, 0})
+    ->Args({kRealGl, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

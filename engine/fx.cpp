@@ -114,6 +114,33 @@ void FxFrameCounter::Load(lua_State* L) {
     Restart();
 }
 
+FxFrameCounter& FxFrameCounter::operator=(const FxFrameCounter& other) {
+    if (this == &other) return *this;
+    if (other.active_) {
+        std::copy(std::begin(other.minDuration_), std::end(other.minDuration_), minDuration_);
+        std::copy(std::begin(other.maxDuration_), std::end(other.maxDuration_), maxDuration_);
+        std::copy(std::begin(other.rolled_), std::end(other.rolled_), rolled_);
+    }
+    active_ = other.active_;
+    over_ = other.over_;
+    defaultMin_ = other.defaultMin_;
+    defaultMax_ = other.defaultMax_;
+    mode_ = other.mode_;
+    direction_ = other.direction_;
+    first_ = other.first_;
+    last_ = other.last_;
+    initial_ = other.initial_;
+    current_ = other.current_;
+    stopFrame_ = other.stopFrame_;
+    stopCount_ = other.stopCount_;
+    step_ = other.step_;
+    speed_ = other.speed_;
+    time_ = other.time_;
+    stopPasses_ = other.stopPasses_;
+    loops_ = other.loops_;
+    return *this;
+}
+
 void FxFrameCounter::Set(int frames, int durationMs) {
     mode_ = kLoop;
     direction_ = kForward;
@@ -245,9 +272,8 @@ void CFX::Clear() {
     counter_.Deactivate();
     // Motion goes too: an entry without one must not inherit the previous effect's way.
     motion_.module.reset();
-    pause_ = nullptr;
-    for (ChannelState& channel : channels_) channel = ChannelState{};
-    additionalModules_.clear();
+    pause_.reset();
+    curves_.reset();
     stopFlags_ = 0;
     restarts_ = restartsLeft_ = 0;
     lifetime_ = 0;
@@ -292,14 +318,18 @@ void CFX::LoadEntry(lua_State* L) {
     lua_pop(L, 1);
 
     lua_getfield(L, -1, "pause");
-    if (lua_istable(L, -1)) pause_ = FX_LoadCurve(L).func;
+    if (lua_istable(L, -1)) {
+        FxCurveFunc pause = FX_LoadCurve(L).func;
+        if (pause) pause_ = std::make_shared<const FxCurveFunc>(std::move(pause));
+    }
     lua_pop(L, 1);
 
+    auto curves = std::make_shared<Curves>();
     for (int i = 0; i < kChannels; ++i) {
         lua_getfield(L, -1, kChannelKeys[i]);
         if (lua_istable(L, -1)) {
             FxCurve curve = FX_LoadCurve(L);
-            channels_[i] = ChannelState{curve.timeSource, curve.period, std::move(curve.func)};
+            curves->channels[i] = ChannelState{curve.timeSource, curve.period, std::move(curve.func)};
         }
         lua_pop(L, 1);
     }
@@ -313,13 +343,14 @@ void CFX::LoadEntry(lua_State* L) {
                 std::string name;
                 INI_FieldStr(name, L, "name");
                 lua_getfield(L, -1, "func");
-                additionalModules_.emplace_back(std::move(name), FX_LoadCurve(L));
+                curves->additionalModules.emplace_back(std::move(name), FX_LoadCurve(L));
                 lua_pop(L, 1);
             }
             lua_pop(L, 1);
         }
     }
     lua_pop(L, 1);
+    curves_ = std::move(curves);
 
     lua_getfield(L, -1, "counter");
     if (lua_istable(L, -1)) counter_.Load(L);
@@ -362,7 +393,7 @@ void CFX::SetPause(int ms, float rate) {
     f.AddPoint(0, rate);
     f.AddPoint(end, rate);
     f.AddPoint(end, 1);
-    pause_ = std::move(f);
+    pause_ = std::make_shared<const FxCurveFunc>(std::move(f));
 }
 
 bool CFX::Update(float dt) {
@@ -371,7 +402,7 @@ bool CFX::Update(float dt) {
     if (stopped_) return IsOver();
     if (restartsLeft_ == 0 && IsOver()) return true;
     rawTime_ += dt;
-    if (pause_) dt *= pause_(rawTime_);
+    if (pause_) dt *= (*pause_)(rawTime_);
     effectTime_ += dt;
     if (motion_.module) motion_.module->Update(dt, GetVelocity());
     if (restartsLeft_ != 0 && IsOver()) {
@@ -396,13 +427,14 @@ bool CFX::IsOver() const {
     return over;
 }
 
-bool CFX::IsPaused() const { return pause_ && pause_(rawTime_) == 0; }
+bool CFX::IsPaused() const { return pause_ && (*pause_)(rawTime_) == 0; }
 
 float CFX::GetX() const { return motion_.module ? motion_.module->GetX() : params_[0]; }
 float CFX::GetY() const { return motion_.module ? motion_.module->GetY() : params_[1]; }
 
 float CFX::Value(Channel channel, float fallback) const {
-    const ChannelState& c = channels_[channel];
+    if (!curves_) return fallback;
+    const ChannelState& c = curves_->channels[channel];
     if (!c.func) return fallback;
     float t = 0;
     if (c.timeSource == kEffectTime)
@@ -424,7 +456,9 @@ int CFX::ColorValue(Channel channel) const {
 float CFX::GetVelocity() const { return Value(kVelocity, 0); }
 float CFX::GetAngle() const { return Value(kAngle, 0); }
 float CFX::GetHScale() const { return Value(kHScale, 1); }
-float CFX::GetVScale() const { return channels_[kVScale].func ? Value(kVScale, 1) : GetHScale(); }
+float CFX::GetVScale() const {
+    return curves_ && curves_->channels[kVScale].func ? Value(kVScale, 1) : GetHScale();
+}
 int CFX::GetColorA() const { return ColorValue(kColorA); }
 int CFX::GetColorR() const { return ColorValue(kColorR); }
 int CFX::GetColorG() const { return ColorValue(kColorG); }

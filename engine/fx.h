@@ -2,6 +2,9 @@
 // position (from its motion module), eight channel values, a sprite frame and whether it is over.
 // Two clocks: the channels and the motion run in float seconds of the platform's unclamped timer
 // delta (or the owner's step), the frame counter in milliseconds of g_frameDelta.
+// A start reads the entry from Lua once; copies of a started effect share what it read (its curves,
+// rolled at that start) and copy only their running state, so copying allocates nothing once the
+// target has held an effect with the same kind of motion.
 #pragma once
 
 #include <functional>
@@ -29,6 +32,11 @@ public:
 
     // The counter list at the top of the stack (left as it was).
     void Load(lua_State* L);
+    FxFrameCounter() = default;
+    // An inactive counter's duration tables are refilled before they are read again, so copies of
+    // one (most effects have no counter) leave them out.
+    FxFrameCounter(const FxFrameCounter& other) { *this = other; }
+    FxFrameCounter& operator=(const FxFrameCounter& other);
     void Set(int frames, int durationMs);
     void Start(int mode, int direction, int firstFrame, int durationMs, int initialFrame, int stopFrame,
                int stopCount, int frames, int step);
@@ -117,6 +125,11 @@ private:
         float period = 0;
         FxCurveFunc func;
     };
+    // What a start read from the entry, shared by the effect's copies and never changed.
+    struct Curves {
+        ChannelState channels[kChannels];
+        std::vector<std::pair<std::string, FxCurve>> additionalModules;
+    };
 
     // The motion module, cloned when the effect is copied.
     struct MotionSlot {
@@ -124,7 +137,11 @@ private:
         MotionSlot() = default;
         MotionSlot(const MotionSlot& other) : module(other.module ? other.module->Clone() : nullptr) {}
         MotionSlot& operator=(const MotionSlot& other) {
-            if (this != &other) module = other.module ? other.module->Clone() : nullptr;
+            if (this == &other) return *this;
+            if (!other.module)
+                module.reset();
+            else if (!module || !module->AssignFrom(*other.module))
+                module = other.module->Clone();
             return *this;
         }
         MotionSlot(MotionSlot&&) noexcept = default;
@@ -138,9 +155,8 @@ private:
 
     FxFrameCounter counter_;
     MotionSlot motion_;
-    FxCurveFunc pause_;
-    ChannelState channels_[kChannels];
-    std::vector<std::pair<std::string, FxCurve>> additionalModules_;
+    std::shared_ptr<const FxCurveFunc> pause_;  // SetPause gives this effect its own
+    std::shared_ptr<const Curves> curves_;      // none before the first start from the table
     std::string name_;
     float effectTime_ = 0;
     float rawTime_ = 0;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/curves.h"
@@ -16,6 +17,9 @@ class FxMotion {
 public:
     virtual ~FxMotion() = default;
     virtual std::unique_ptr<FxMotion> Clone() const = 0;
+    // Takes over the state of a module of the same kind in place; false, unchanged, for another
+    // kind. Lets a copied effect reuse its module instead of allocating a clone.
+    virtual bool AssignFrom(const FxMotion& other) = 0;
     // A new start from (p1, p2), towards (p3, p4) for the kinds that have an end.
     virtual void SetParams(float p1, float p2, float p3, float p4) = 0;
     virtual void Update(float dt, float velocity) = 0;
@@ -26,6 +30,14 @@ public:
     virtual float GetProgress() const = 0;  // 0 to 1
 };
 
+// AssignFrom for a kind that is copied as a whole.
+template <class Kind>
+bool FX_AssignSameKind(Kind& self, const FxMotion& other) {
+    if (typeid(other) != typeid(Kind)) return false;
+    self = static_cast<const Kind&>(other);
+    return true;
+}
+
 constexpr int kMotionLine = 1;
 constexpr int kMotionDirection = 2;
 constexpr int kMotionPathPoints = 3;
@@ -35,6 +47,7 @@ constexpr int kMotionArc = 4;
 class FxMotionLine : public FxMotion {
 public:
     std::unique_ptr<FxMotion> Clone() const override { return std::make_unique<FxMotionLine>(*this); }
+    bool AssignFrom(const FxMotion& other) override { return FX_AssignSameKind(*this, other); }
     void SetParams(float p1, float p2, float p3, float p4) override;
     void Update(float dt, float velocity) override;
     bool IsActive() const override { return distance_ < length_; }
@@ -57,6 +70,7 @@ class FxMotionDirection : public FxMotion {
 public:
     explicit FxMotionDirection(FxCurveFunc heading) : heading_(std::move(heading)) {}
     std::unique_ptr<FxMotion> Clone() const override { return std::make_unique<FxMotionDirection>(*this); }
+    bool AssignFrom(const FxMotion& other) override { return FX_AssignSameKind(*this, other); }
     void SetParams(float p1, float p2, float p3, float p4) override;
     void Update(float dt, float velocity) override;
     bool IsActive() const override { return false; }
@@ -108,6 +122,7 @@ public:
     // Pairs of offsets; an odd last number is ignored.
     explicit FxMotionPathPoints(const std::vector<float>& offsets);
     std::unique_ptr<FxMotion> Clone() const override { return std::make_unique<FxMotionPathPoints>(*this); }
+    bool AssignFrom(const FxMotion& other) override { return FX_AssignSameKind(*this, other); }
     void SetParams(float p1, float p2, float p3, float p4) override;
 
 private:
@@ -120,6 +135,7 @@ class FxMotionArc : public FxMotionPath {
 public:
     FxMotionArc(float rmin, float rmax, float angleDir, float angleSpread);
     std::unique_ptr<FxMotion> Clone() const override { return std::make_unique<FxMotionArc>(*this); }
+    bool AssignFrom(const FxMotion& other) override { return FX_AssignSameKind(*this, other); }
     void SetParams(float p1, float p2, float p3, float p4) override;
 
 private:

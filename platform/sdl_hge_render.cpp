@@ -145,6 +145,7 @@ bool SdlHge::CreateRenderer() {
     streamedQuads_ = 0;
     mapRange_ = es ? epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_EXT_map_buffer_range")
                    : epoxy_gl_version() >= 30 || epoxy_has_gl_extension("GL_ARB_map_buffer_range");
+    fences_ = es ? epoxy_gl_version() >= 30 : epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_sync");
     glEnableVertexAttribArray(kAttrPos);
     glEnableVertexAttribArray(kAttrCol);
     glEnableVertexAttribArray(kAttrUV);
@@ -202,6 +203,10 @@ bool SdlHge::CreateRenderer() {
 }
 
 void SdlHge::DestroyRenderer() {
+    for (GLsync& fence : frameFences_) {
+        if (fence) glDeleteSync(fence);
+        fence = nullptr;
+    }
     for (auto& [handle, texture] : textures_) glDeleteTextures(1, &texture.name);
     textures_.clear();
     GLuint textures[] = {pictureTexture_, whiteTexture_};
@@ -320,11 +325,26 @@ void SdlHge::FitToDrawable() {
     fit_ = FitPicture(w, h, screenW_, screenH_);
 }
 
+// A software rasteriser under a window that never holds the swap back (the offscreen driver, no
+// vsync) lets the frames handed to it pile up, each with its binned triangles: over a gigabyte in
+// level play. At most kFramesInFlight frames wait for it; the oldest is waited for.
+void SdlHge::ThrottleFrames() {
+    if (!fences_) return;
+    GLsync& oldest = frameFences_[nextFence_];
+    if (oldest) {
+        glClientWaitSync(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameFenceTimeoutNs);
+        glDeleteSync(oldest);
+    }
+    oldest = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    nextFence_ = (nextFence_ + 1) % kFramesInFlight;
+}
+
 void SdlHge::Present() {
     if (!context_) return;
     if (direct_) {
         // The picture stays bound, where screenshots until the next frame read it.
         SDL_GL_SwapWindow(window_);
+        ThrottleFrames();
         FitToDrawable();
         return;
     }
@@ -350,6 +370,7 @@ void SdlHge::Present() {
     quad[3].x = 0, quad[3].y = h, quad[3].tx = 0, quad[3].ty = 0;
     DrawQuads(quad, 1);
     SDL_GL_SwapWindow(window_);
+    ThrottleFrames();
 
     glEnable(GL_BLEND);
     boundTexture_ = pictureTexture_;

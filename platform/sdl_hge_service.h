@@ -22,6 +22,9 @@ constexpr int kBatchQuads = 16384;  // 65536 vertices: indices still fit 16 bits
 // The vertex buffer is filled front to back across batches and frames, so a batch never waits for
 // the draws before it; a full buffer is orphaned, which gives it fresh storage.
 constexpr int kStreamQuads = 4 * kBatchQuads;
+constexpr int kFramesInFlight = 1;
+// A frame that the driver hasn't finished in a second is let go rather than waited for longer.
+constexpr GLuint64 kFrameFenceTimeoutNs = 1000000000;
 
 enum Attribute : GLuint { kAttrPos = 0, kAttrCol = 1, kAttrUV = 2 };
 
@@ -103,6 +106,7 @@ private:
     void Present();
     void BindTarget();
     void UseProgram(GLuint program);
+    void ThrottleFrames();
     void ChooseDrawableQuery();
     void FitToDrawable();
 
@@ -141,7 +145,10 @@ private:
     GLuint usedProgram_ = 0;
     GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     GLuint frameBuffer_ = 0, pictureTexture_ = 0, whiteTexture_ = 0;
-    bool mapRange_ = false;  // buffer ranges can be written without waiting for the draws that read them
+    bool mapRange_ = false;
+    bool fences_ = false;  // sync objects: the frames in flight are held to kFramesInFlight
+    GLsync frameFences_[kFramesInFlight] = {};
+    int nextFence_ = 0;  // buffer ranges can be written without waiting for the draws that read them
     int streamedQuads_ = 0;  // quads taken of the vertex buffer's present storage
     // An unscaled picture is drawn straight into the window when the window keeps it after the swap
     // (screenshots and repaints read it there); otherwise into the offscreen picture, scaled at present.

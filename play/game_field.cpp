@@ -1,7 +1,7 @@
 #include "play/game_field.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <utility>
 
 #include "engine/log.h"
@@ -48,14 +48,22 @@ struct FieldState {
     // The fall effect as read from the effect table, started from each height a fall has needed,
     // copied for each element that falls; read again for every level, after the tables may have
     // changed.
-    std::vector<std::optional<CFX>> fallEffects;
+    std::vector<std::unique_ptr<TFxEffect>> fallEffects;
+    // Ended fall effects, copied into by the next falls instead of allocating new ones. At most
+    // one a cell.
+    std::vector<std::unique_ptr<TFxEffect>> spareFalls;
 };
 
 // Never destroyed: elements and pictures hold engine sprites, which must not be let go after the
-// engine's tables are gone at exit. GameField::Clear empties it.
-FieldState& State() {
-    static FieldState* state = new FieldState;
-    return *state;
+// engine's tables are gone at exit. GameField::Clear empties it. Made on first use by the one
+// thread that plays; a plain pointer rather than a guarded static, so that every search's cell
+// reads inline.
+FieldState* g_fieldState = nullptr;
+
+inline FieldState& State() {
+    if (!g_fieldState) [[unlikely]]
+        g_fieldState = new FieldState;
+    return *g_fieldState;
 }
 
 int IndexOf(int x, int y) { return x + y * State().xSize; }
@@ -117,12 +125,14 @@ void CreateRefillElements(int n, int obstacles, std::vector<std::unique_ptr<TEle
 // The fall effect of an element `rows` rows above its cell.
 std::unique_ptr<TFxEffect> CreateFallEffect(int rows) {
     const float fromY = static_cast<float>(-kCellSize * rows);
-    std::vector<std::optional<CFX>>& made = State().fallEffects;
+    FieldState& s = State();
+    std::vector<std::unique_ptr<TFxEffect>>& made = s.fallEffects;
     if (made.size() <= static_cast<size_t>(rows)) made.resize(static_cast<size_t>(rows) + 1);
-    std::optional<CFX>& prototype = made[static_cast<size_t>(rows)];
+    std::unique_ptr<TFxEffect>& prototype = made[static_cast<size_t>(rows)];
     if (!prototype) {
-        prototype.emplace();
-        prototype->StartByName("element_fall", 0, fromY, 0, 0);
+        CFX fx;
+        fx.StartByName("element_fall", 0, fromY, 0, 0);
+        prototype = CreateFxEffectFromCfx(fx);
     }
     // A missing effect is over at once; the table's own start reports it, as for any effect.
     if (prototype->IsOver()) {
@@ -130,7 +140,11 @@ std::unique_ptr<TFxEffect> CreateFallEffect(int rows) {
         fall->StartAt(0, fromY, 0, 0);
         return fall;
     }
-    return CreateFxEffectFromCfx(*prototype);
+    if (s.spareFalls.empty()) return std::make_unique<TFxEffect>(*prototype);
+    std::unique_ptr<TFxEffect> fall = std::move(s.spareFalls.back());
+    s.spareFalls.pop_back();
+    *fall = *prototype;
+    return fall;
 }
 
 void Place(std::unique_ptr<TElement> element, const CellPos& at) {
@@ -140,15 +154,20 @@ void Place(std::unique_ptr<TElement> element, const CellPos& at) {
 }
 
 // Gravity in one column: every hole takes the nearest movable element above it; a fixed element
-// above a hole keeps it empty.
-void SettleColumn(int x) {
-    for (int j = State().ySize - 1; j >= 0; --j) {
-        if (!Cell(x, j).IsEmpty()) continue;
-        int k = j - 1;
-        while (k >= 0 && Cell(x, k).IsEmpty()) --k;
-        if (k < 0 || !Cell(x, k).IsMovable()) continue;
-        TCell& target = Cell(x, j);
-        target.PutElement(Cell(x, k).TakeElement(), x, j);
+// above a hole keeps it empty. One walk up the column: the search for the next element goes on
+// from where the last one stopped.
+void SettleColumn(FieldState& s, int x) {
+    TCell* column = s.cells.data() + x;
+    auto at = [column, &s](int y) -> TCell& { return column[y * s.xSize]; };
+    int k = s.ySize - 1;
+    for (int j = s.ySize - 1; j >= 0; --j) {
+        if (!at(j).IsEmpty()) continue;
+        k = std::min(k, j - 1);
+        while (k >= 0 && at(k).IsEmpty()) --k;
+        if (k < 0) return;  // nothing above any hole left
+        if (!at(k).IsMovable()) continue;
+        TCell& target = at(j);
+        target.PutElement(at(k).TakeElement(), x, j);
         // From the height of the fall (negative, 40 px a row) down into the cell.
         target.SetEffect(CreateFallEffect(j - k), true, true, true);
     }
@@ -202,9 +221,19 @@ void TCell::SetBonus(std::unique_ptr<TBonus> bonus, int x, int y) {
     element_->SetPos(x, y);
 }
 
+void TCell::ReleaseEffect() {
+    if (effect_ && falling_)
+        State().spareFalls.push_back(std::move(effect_));
+    else
+        effect_.reset();
+}
+
 void TCell::SetEffect(std::unique_ptr<TFxEffect> effect, bool movesBonusLayer, bool busy, bool falling) {
     if (sentinel_) return;
-    if (effect.get() != effect_.get()) effect_ = std::move(effect);
+    if (effect.get() != effect_.get()) {
+        ReleaseEffect();
+        effect_ = std::move(effect);
+    }
     movesBonusLayer_ = movesBonusLayer;
     busy_ = busy;
     falling_ = falling;
@@ -231,7 +260,7 @@ void TCell::Update(int ms) {
     if (!busy_) element_->Update(ms);
     if (!effect_ || !effect_->Update(ms)) return;
     busy_ = false;
-    effect_.reset();
+    ReleaseEffect();
     if (!falling_) return;
     // Landings close on the previous one sound; the first after a quiet spell is silent.
     FieldState& s = State();
@@ -335,6 +364,7 @@ void GameField::Clear() {
     s.dispatching.clear();
     s.fallEffects.clear();
     RebuildCells(0, 0);
+    s.spareFalls.clear();
 }
 
 std::pair<int, int> GameField::GetSize() { return {State().xSize, State().ySize}; }
@@ -423,8 +453,9 @@ void GameField::FindFillableCells(CellList& out) {
     FieldState& s = State();
     for (int x = 0; x < s.xSize; ++x) {
         bool open = true;
+        const TCell* column = s.cells.data() + x;
         for (int y = 0; y < s.ySize; ++y) {
-            const TCell& cell = Cell(x, y);
+            const TCell& cell = column[y * s.xSize];
             if (cell.IsEmpty()) {
                 if (open) out.push_back({x, y});
             } else if (cell.IsBorder()) {
@@ -445,9 +476,12 @@ int GameField::CountObstacles() {
 
 void GameField::Fall() {
     FieldState& s = State();
-    for (TCell& cell : s.cells) cell.SetEffect(nullptr, true, false, false);
+    int obstacles = 0;
+    for (TCell& cell : s.cells) {
+        cell.SetEffect(nullptr, true, false, false);
+        if (cell.IsObstacle() && !cell.IsBorder()) ++obstacles;
+    }
 
-    int obstacles = CountObstacles();
     CellList& holes = s.holes;
     FindFillableCells(holes);
     Shuffle(holes);
@@ -461,7 +495,7 @@ void GameField::Fall() {
         ++next;
     }
 
-    for (int x = 0; x < s.xSize; ++x) SettleColumn(x);
+    for (int x = 0; x < s.xSize; ++x) SettleColumn(s, x);
 
     for (size_t i = next; i < holes.size() && next < fresh.size(); ++i)
         if (Cell(holes[i].x, holes[i].y).IsEmpty()) Place(std::move(fresh[next++]), holes[i]);

@@ -49,6 +49,8 @@ public:
     std::unique_ptr<TElement> TakeElement();
     // Callers make sure that the cell can take a bonus.
     void SetBonus(std::unique_ptr<TBonus> bonus, int x, int y);
+    // `falling`: the effect is the field's fall (a plain TFxEffect), which goes back to the field's
+    // spares when it ends or is replaced.
     void SetEffect(std::unique_ptr<TFxEffect> effect, bool movesBonusLayer, bool busy, bool falling);
     void SetTransform(float dx, float dy, float hscale, float vscale, float angle);
     // Adds the offsets and the angle, multiplies the scales.
@@ -72,6 +74,7 @@ public:
 private:
     struct SentinelTag {};
     explicit TCell(SentinelTag) : sentinel_(true) {}
+    void ReleaseEffect();
 
     bool falling_ = false;
     std::unique_ptr<TElement> element_;

@@ -438,6 +438,42 @@ TEST_F(FxTest, CopiesRunOnTheirOwn) {
     EXPECT_NEAR(assigned.GetX(), 75, 1e-3);
 }
 
+// Assigning over an effect that ran before (with the same kind of motion, another, none, or a
+// counter) gives the same effect as a fresh copy, and leaves the source alone.
+TEST_F(FxTest, AssignedOverAnotherEffectRunsAsAFreshCopy) {
+    struct Case {
+        const char* target;
+        const char* source;
+    };
+    const Case cases[] = {{"line", "line"}, {"counted", "line"}, {"line", "counted"},
+                          {"wide", "by_progress"}, {"by_progress", "wide"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " <- " + c.source);
+        g_frameDelta = 150;
+        CFX target(c.target, 0, 0, 100, 0);
+        target.Update(0.5f);
+        CFX source(c.source, 0, 0, 0, 100);
+        source.Update(0.25f);
+        CFX fresh(source);
+        target = source;
+        for (int step = 0; step < 3; ++step) {
+            target.Update(0.1f);
+            fresh.Update(0.1f);
+            EXPECT_EQ(target.GetX(), fresh.GetX());
+            EXPECT_EQ(target.GetY(), fresh.GetY());
+            EXPECT_EQ(target.GetHScale(), fresh.GetHScale());
+            EXPECT_EQ(target.GetColorR(), fresh.GetColorR());
+            EXPECT_EQ(target.GetFrame(), fresh.GetFrame());
+            EXPECT_EQ(target.IsOver(), fresh.IsOver());
+        }
+        CFX untouched(c.source, 0, 0, 0, 100);
+        untouched.Update(0.25f);
+        EXPECT_EQ(source.GetY(), untouched.GetY());
+        EXPECT_EQ(source.GetFrame(), untouched.GetFrame());
+    }
+    g_frameDelta = 0;
+}
+
 TEST_F(FxTest, SpriteEffectsTakeTheSpritesName) {
     int askedSprite = 0, askedMode = 0;
     FX_SetSpriteNameSource([&](std::string& out, int sprite, int mode) {

@@ -400,6 +400,29 @@ TEST_F(GameFieldTest, FallsOfDifferentHeightsEachStartFromTheirOwnRow) {
     }
 }
 
+// The effect of a fall that has ended, by landing or half-way by the next fall, serves a later
+// fall: that one starts from its own height, with none of the earlier one's way behind it.
+TEST_F(GameFieldTest, AFallAfterAnEndedOneStartsFromItsOwnHeight) {
+    for (float firstFrame : {1.0f, 0.1f}) {
+        Field(1, 4);
+        Put(0, 0, Basic(1));
+        RefillSource_Set(nullptr);
+        GameField::Fall();  // three rows
+        hge.frameSeconds = firstFrame;
+        GameField::UpdateCells();
+        Put(0, 0, Basic(2));
+        GameField::Fall();
+        TCell& second = GameField::CellAt(0, 2);
+        ASSERT_TRUE(second.HasEffect()) << "first frame " << firstFrame;
+        EXPECT_EQ(second.GetEffect()->GetPos().y, -80.0f) << "first frame " << firstFrame;
+        EXPECT_FALSE(second.GetEffect()->IsOver());
+        hge.frameSeconds = 0.1f;
+        GameField::UpdateCells();
+        EXPECT_NEAR(second.GetEffect()->GetPos().y, -80.0f + 40.0f, 1e-3) << "first frame " << firstFrame;
+        hge.frameSeconds = 1.0f;
+    }
+}
+
 TEST_F(GameFieldTest, NewObstaclesStayWithinTheCap) {
     Field(3, 2, 2);
     Put(0, 1, Stone());
