@@ -31,6 +31,7 @@
 #include "shell/orb_act.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 #include "shell/script_fiber.h"
 #include "shell/sprite_object.h"
 
@@ -41,8 +42,6 @@ bool T_Game::exitAsked_ = false;
 
 namespace {
 
-constexpr int kNoGuid = 0;
-constexpr int kHalo = 0;
 // A level starts with an empty timer of this maximum; each visitor sets its own.
 constexpr int kLevelTimerMax = 10;
 // The gem icon's glint is run through at once, so the icon rests until gems arrive.
@@ -346,12 +345,7 @@ void T_Game::ContinueLeave() {
 
 bool T_Game::StartFade(bool toDark, const char* sound) {
     if (SCRCONV_IsFadingDark() || SCRCONV_IsFadingLight()) return false;
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
+    ScreenFade_Start(toDark, sound);
     return true;
 }
 

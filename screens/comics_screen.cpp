@@ -14,6 +14,7 @@
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr const char* kTag = "COMICS";
 constexpr const char* kTurnFx = "comics_change_page";
 constexpr int kFirstRepeatMs = 100;
 constexpr int kEscapePosition = 0;  // the input table's position of Escape
-constexpr int kHalo = 0;
-constexpr int kFadeId = 0;
 constexpr float kOwnPos = static_cast<float>(kVidOwnPosition);
 
 // True only for true (or a number other than 0): a missing flag leaves the comics on.
@@ -40,15 +39,6 @@ int PageCount(int comic) {
     } catch (const ORBE_LuaError&) {
         return 0;  // no comics table, or the comic isn't a list
     }
-}
-
-void StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kFadeId);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kFadeId);
-    SND_Play(sound, kVidNotGiven);
 }
 
 }  // namespace
@@ -124,7 +114,7 @@ void ComicsScreen::Update() {
             break;
         }
         SND_PlayMusic("music_endlevel", kVidNotGiven, kVidNotGiven);
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = kFadingIn;
         break;
     case kFadingIn:
@@ -133,7 +123,7 @@ void ComicsScreen::Update() {
     case kReading: UpdateReading(); break;
     case kTurning: UpdateTurning(); break;
     case kLeaving:
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = kLeft;
         break;
     case kLeft: {

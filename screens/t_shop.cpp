@@ -19,6 +19,7 @@
 #include "shell/orb_act.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 
 bool T_Shop::tipShown_ = false;
 
@@ -26,8 +27,6 @@ namespace {
 
 constexpr float kNotGiven = -1000.0f;
 constexpr float kOwnPos = -10000.0f;
-constexpr int kHalo = 0;
-constexpr int kNoGuid = 0;
 constexpr int kFirstRepeatMs = 100;
 constexpr int kVkEscapePosition = 0;  // the input table's position of Escape
 // The first visit's tip, and the tips of visits 2 to 8 (the visit number plus 4).
@@ -195,15 +194,6 @@ void T_Shop::ShowDialog(std::shared_ptr<WinBase> window) {
     dialog_->OnShow();
 }
 
-void T_Shop::StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, static_cast<int>(kNotGiven));
-}
-
 // --- The frame ---
 
 void T_Shop::UpdateLogic() {
@@ -219,7 +209,7 @@ void T_Shop::UpdateLogic() {
         if (!visitCounted_) ++profile.number_visit_shop;
         visitCounted_ = true;
         SND_PlayMusic("music_1", static_cast<int>(kNotGiven), static_cast<int>(kNotGiven));
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = ShopState::FadingIn;
         break;
     case ShopState::FadingIn:
@@ -239,7 +229,7 @@ void T_Shop::UpdateLogic() {
         }
         break;
     case ShopState::Leave:
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = ShopState::FadingOut;
         break;
     case ShopState::FadingOut:

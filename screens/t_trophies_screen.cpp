@@ -18,6 +18,7 @@
 #include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 #include "shell/sprite_object.h"
 
 namespace {
@@ -27,8 +28,6 @@ constexpr const char* kGameTable = "trophies_screen";
 constexpr const char* kPanel = "Trophies";
 constexpr int kNotGiven = -1000;
 constexpr float kOwnPos = -10000.0f;
-constexpr int kHalo = 0;
-constexpr int kNoGuid = 0;
 constexpr int kFirstRepeatMs = 100;
 constexpr int kEscapeKey = 0;
 // The owned trophies' sparkle timers run at twice the frame's pace.
@@ -188,7 +187,7 @@ void TTropiesScreen::UpdateLogic() {
         // A fade still running (the caller's) would refuse this one and leave the screen dark.
         if (SCRCONV_IsFadingDark() || SCRCONV_IsFadingLight()) return;
         SND_PlayMusic("music_endlevel", kNotGiven, kNotGiven);
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = "appearing";
     } else if (state_ == "appearing") {
         if (SCRCONV_IsFadingLight()) return;
@@ -281,7 +280,7 @@ void TTropiesScreen::UpdateNormal(bool picked, bool leave) {
     if (dialog_) return;
 
     if (leave) {
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = "closing";
     }
 }
@@ -330,15 +329,6 @@ void TTropiesScreen::DrawPresentation() {
         DrawSpriteWithFx(*sprite, *fx);
         sprite->SetColor(255, 255, 255, 255);
     }
-}
-
-void TTropiesScreen::StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
 }
 
 void TTropiesScreen::SetBackEnabled(bool enabled) {
