@@ -11,6 +11,7 @@
 #include "engine/sound.h"
 #include "engine/video.h"
 #include "shell/engine_errors.h"
+#include "shell/exit_question.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
@@ -61,14 +62,8 @@ ComicsScreen::ComicsScreen(int comic)
             passThrough_ = true;
         }
     }
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void*) { OnExitAnswer(result); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "ComicsScreen", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void*) { OnExitAnswer(result); }, kTag, "ComicsScreen");
     // Level play may hand over with the spell's pointer still up.
     CUR_SetNum("cursor_menu");
 }
@@ -198,8 +193,7 @@ void ComicsScreen::ShowDialog(std::shared_ptr<WinBase> dialog) {
 
 bool ComicsScreen::OnExit() {
     if (exitQuestion_ && dialog_ == exitQuestion_) {
-        g_quitCode = 1;
-        g_quitRequest = true;
+        ExitQuestion_Quit(*this);
         return true;
     }
     if (!exitQuestion_) {
@@ -213,6 +207,5 @@ bool ComicsScreen::OnExit() {
 
 void ComicsScreen::OnExitAnswer(int result) {
     if (result != DialogResult::Yes) return;
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }

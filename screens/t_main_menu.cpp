@@ -13,6 +13,7 @@
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "screens/menu_sky.h"
+#include "shell/exit_question.h"
 #include "shell/game_entry.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
@@ -251,7 +252,7 @@ void T_MainMenu::ShowDialog(const std::shared_ptr<WinBase>& window) {
 }
 
 bool T_MainMenu::IsExitQuestionOpen() const {
-    return dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
+    return ExitQuestion_IsOpen(dialog_, exitQuestion_);
 }
 
 void T_MainMenu::Leave() {
@@ -265,8 +266,6 @@ void T_MainMenu::Leave() {
 
 void T_MainMenu::SaveAndQuit() {
     Game_SaveSettings();
-    Profiles_Save();
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 

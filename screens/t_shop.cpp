@@ -13,6 +13,7 @@
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
+#include "shell/exit_question.h"
 #include "shell/game_lookup.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
@@ -141,13 +142,9 @@ T_Shop::T_Shop()
     leaves_.Load(shop.Field("interface_leafs"));
     sparkTimer_.Start("emerald_spark");
 
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
-    } catch (const KError&) {
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void* data) { OnExitAnswer(result, data); }, "SHOP",
+        "T_Shop");
 }
 
 T_Shop::~T_Shop() = default;
@@ -169,10 +166,8 @@ void T_Shop::Process() {
 }
 
 bool T_Shop::OnExit() {
-    const bool asked = exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
-    if (asked || !exitQuestion_) {
-        g_quitCode = 1;
-        g_quitRequest = true;
+    if (ExitQuestion_IsOpen(dialog_, exitQuestion_) || !exitQuestion_) {
+        ExitQuestion_Quit(*this);
         return true;
     }
     // Over another window the question comes as its child, so that window's answer still counts.
@@ -185,8 +180,7 @@ bool T_Shop::OnExit() {
 
 void T_Shop::OnExitAnswer(int result, void* /*data*/) {
     if (result != DialogResult::Yes) return;
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
 void T_Shop::ShowDialog(std::shared_ptr<WinBase> window) {

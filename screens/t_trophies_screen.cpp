@@ -15,6 +15,7 @@
 #include "platform/hge_service.h"
 #include "shell/action_queue.h"
 #include "shell/engine_errors.h"
+#include "shell/exit_question.h"
 #include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/profile_list.h"
@@ -91,14 +92,9 @@ TTropiesScreen::TTropiesScreen(int newTrophy)
     for (TFxCounter& timer : sparkleTimers_) timer.Start("emerald_spark");
 
     // Without its question the screen still shows; a close request then simply ends the program.
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "TTropiesScreen", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void* data) { OnExitAnswer(result, data); }, kTag,
+        "TTropiesScreen");
 
     FillControls();
     CUR_SetNum("cursor_menu");
@@ -354,14 +350,12 @@ bool TTropiesScreen::UpdateDialog() {
 }
 
 bool TTropiesScreen::IsExitQuestionOpen() const {
-    return exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
+    return ExitQuestion_IsOpen(dialog_, exitQuestion_);
 }
 
 bool TTropiesScreen::OnExit() {
     if (IsExitQuestionOpen() || !exitQuestion_) {
-        SaveAwardedFlag();
-        g_quitCode = 1;
-        g_quitRequest = true;
+        ExitQuestion_Quit(*this);
         return true;
     }
     // Over a trophy's window the question comes as its child, and the window waits under it.
@@ -374,9 +368,7 @@ bool TTropiesScreen::OnExit() {
 
 void TTropiesScreen::OnExitAnswer(int result, void* /*data*/) {
     if (result != DialogResult::Yes) return;
-    SaveAwardedFlag();
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
 void TTropiesScreen::SaveForQuit() { SaveAwardedFlag(); }
