@@ -32,6 +32,7 @@
 #include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
+#include "tests/support/stand_in_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -54,13 +55,6 @@ struct Host : T_Modul {
         window->Update();
         window->Render(-10000, -10000, 0, 1, 1);
     }
-};
-
-// The trophies screen: notes what it was made for and hands back to return_module at once.
-struct Trophies : T_Modul {
-    explicit Trophies(std::vector<int>* made) : made(made) {}
-    void Process() override { g_modulManager.PushRequest({ModulRequest::Change, Profiles_GetActive()->return_module, 0}); }
-    std::vector<int>* made;
 };
 
 class BonusSummaryTest : public ::testing::Test {
@@ -92,8 +86,11 @@ protected:
             return screen;
         });
         g_modulManager.RegisterModule(kScreenTrophies, [this](int param) {
+            // As the trophies screen does: it hands back to return_module at once.
             trophies.push_back(param);
-            return std::make_unique<Trophies>(&trophies);
+            return std::make_unique<StandInScreen>(nullptr, [] {
+                g_modulManager.PushRequest({ModulRequest::Change, Profiles_GetActive()->return_module, 0});
+            });
         });
     }
     void TearDown() override {

@@ -34,19 +34,13 @@
 #include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
+#include "tests/support/stand_in_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr int kFrameMs = 20;
 constexpr int kMaxFrames = 3000;
-
-// Counts the frames of a screen that stands in for another one.
-struct Stand : T_Modul {
-    explicit Stand(int* frames) : frames(frames) {}
-    void Process() override { ++*frames; }
-    int* frames;
-};
 
 class BonusGameTest : public ::testing::Test {
 protected:
@@ -71,7 +65,7 @@ protected:
         RunLua("match_timeout = 100 bl_score = 5 bl_score_crystall = 7");
         g_modulManager.RegisterModule(kScreenBonusGame, TBonusGame::Create);
         for (int id : {kScreenGame, kScreenMainMenu})
-            g_modulManager.RegisterModule(id, [this, id](int) { return std::make_unique<Stand>(&frames[id]); });
+            g_modulManager.RegisterModule(id, [this, id](int) { return std::make_unique<StandInScreen>(&frames[id]); });
     }
     void TearDown() override {
         g_modulManager.Clear();
