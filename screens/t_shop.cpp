@@ -166,16 +166,7 @@ void T_Shop::Process() {
 }
 
 bool T_Shop::OnExit() {
-    if (ExitQuestion_IsOpen(dialog_, exitQuestion_) || !exitQuestion_) {
-        ExitQuestion_Quit(*this);
-        return true;
-    }
-    // Over another window the question comes as its child, so that window's answer still counts.
-    if (dialog_)
-        dialog_->SetChild(exitQuestion_);
-    else
-        ShowDialog(exitQuestion_);
-    return false;
+    return ExitQuestion_OnCloseRequest(*this, dialog_, exitQuestion_, [this] { ShowDialog(exitQuestion_); });
 }
 
 void T_Shop::OnExitAnswer(int result, void* /*data*/) {

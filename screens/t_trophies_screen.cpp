@@ -349,21 +349,9 @@ bool TTropiesScreen::UpdateDialog() {
     return true;
 }
 
-bool TTropiesScreen::IsExitQuestionOpen() const {
-    return ExitQuestion_IsOpen(dialog_, exitQuestion_);
-}
-
 bool TTropiesScreen::OnExit() {
-    if (IsExitQuestionOpen() || !exitQuestion_) {
-        ExitQuestion_Quit(*this);
-        return true;
-    }
     // Over a trophy's window the question comes as its child, and the window waits under it.
-    if (dialog_)
-        dialog_->SetChild(exitQuestion_);
-    else
-        ShowDialog(exitQuestion_);
-    return false;
+    return ExitQuestion_OnCloseRequest(*this, dialog_, exitQuestion_, [this] { ShowDialog(exitQuestion_); });
 }
 
 void TTropiesScreen::OnExitAnswer(int result, void* /*data*/) {

@@ -85,7 +85,6 @@ private:
     void OnExitAnswer(int result, void* data);
     // The presentation's flag reaches the profile file.
     void SaveAwardedFlag();
-    bool IsExitQuestionOpen() const;
     bool IsPresenting() const;
 
     int newTrophy_;

@@ -14,6 +14,19 @@ bool ExitQuestion_IsOpen(const std::shared_ptr<WinBase>& dialog, const std::shar
     return question && dialog && (dialog == question || dialog->GetChild() == question);
 }
 
+bool ExitQuestion_OnCloseRequest(T_Modul& screen, const std::shared_ptr<WinBase>& dialog,
+                                 const std::shared_ptr<WinBase>& question, const std::function<void()>& show) {
+    if (!question || ExitQuestion_IsOpen(dialog, question)) {
+        ExitQuestion_Quit(screen);
+        return true;
+    }
+    if (dialog)
+        dialog->SetChild(question);
+    else
+        show();
+    return false;
+}
+
 void ExitQuestion_Quit(T_Modul& screen) {
     screen.SaveForQuit();
     g_quitCode = kNormalClose;
