@@ -39,14 +39,9 @@ WinIngame::WinIngame()
     for (TGuiButton* button : {&resume_, &trophy_, &options_, &help_, &exit_}) AddControl(button);
 
     // A child that can't be made costs only its button: the menu itself must still pause the day.
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("game_confirm_exit");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { CloseWithYes(result, data); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "WinIngame", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "game_confirm_exit", [this](DialogResult::type result, void* data) { CloseWithYes(result, data); }, kTag,
+        "WinIngame");
     try {
         helpWindow_ = std::make_shared<WinHelp>();
     } catch (const KError& e) {

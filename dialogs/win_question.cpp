@@ -1,5 +1,8 @@
 #include "dialogs/win_question.h"
 
+#include "engine/log.h"
+#include "shell/engine_errors.h"
+
 WinQuestion::WinQuestion()
     : WinBase("WINDOW_QUESTION", "window_open", "window_close"), yes_("win_question_yes"), no_("win_question_no") {
     AddControl(&yes_);
@@ -28,3 +31,16 @@ void WinQuestion::Process() {
 }
 
 void WinQuestion::RenderOverControls() { text_.Render(); }
+
+std::shared_ptr<WinQuestion> WinQuestion_MakeExitQuestion(const std::string& textName, DialogCallback onAnswer,
+                                                          const char* tag, const char* owner) {
+    try {
+        auto question = std::make_shared<WinQuestion>();
+        question->SetText(textName);
+        question->SetCallback(std::move(onAnswer));
+        return question;
+    } catch (const KError& e) {
+        LOG_Print(LOG_ERROR, tag, owner, "exit question: window \"%s\" can't be made", e.Message());
+        return nullptr;
+    }
+}

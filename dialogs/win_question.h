@@ -3,6 +3,7 @@
 // controls and follows it when it is dragged. Yes closes with 2, no with 3, Escape with 1.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "dialogs/win_text.h"
@@ -31,3 +32,9 @@ private:
     TGuiButton yes_;
     TGuiButton no_;
 };
+
+// A question to leave, asking `textName`, its answer going to `onAnswer`. A window that can't be
+// made is logged under the owner's tag and name and comes back null: whoever asks then takes the
+// request to leave as its own answer.
+std::shared_ptr<WinQuestion> WinQuestion_MakeExitQuestion(const std::string& textName, DialogCallback onAnswer,
+                                                          const char* tag, const char* owner);

@@ -26,11 +26,13 @@
 #include "play/trophies.h"
 #include "play/visitor_timer.h"
 #include "shell/engine_errors.h"
+#include "shell/exit_question.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
 #include "shell/orb_act.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 #include "shell/script_fiber.h"
 #include "shell/sprite_object.h"
 
@@ -41,8 +43,6 @@ bool T_Game::exitAsked_ = false;
 
 namespace {
 
-constexpr int kNoGuid = 0;
-constexpr int kHalo = 0;
 // A level starts with an empty timer of this maximum; each visitor sets its own.
 constexpr int kLevelTimerMax = 10;
 // The gem icon's glint is run through at once, so the icon rests until gems arrive.
@@ -123,14 +123,9 @@ T_Game::T_Game() {
     // that outlived one would fail loudly instead of touching a dead screen.
     startFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelStartFiber(); }, kFiberStackBytes);
     endFiber_ = std::make_unique<ScriptFiber>([] { Instance().LevelEndFiber(); }, kFiberStackBytes);
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "T_Game", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void* data) { OnExitAnswer(result, data); }, kTag,
+        "T_Game");
     try {
         ingameMenu_ = std::make_shared<WinIngame>();
         ingameMenu_->SetCallback([this](DialogResult::type result, void* data) { OnIngameResult(result, data); });
@@ -346,12 +341,7 @@ void T_Game::ContinueLeave() {
 
 bool T_Game::StartFade(bool toDark, const char* sound) {
     if (SCRCONV_IsFadingDark() || SCRCONV_IsFadingLight()) return false;
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
+    ScreenFade_Start(toDark, sound);
     return true;
 }
 
@@ -374,9 +364,7 @@ bool T_Game::OnExit() {
 void T_Game::OnExitAnswer(int result, void* /*data*/) {
     exitAsked_ = false;
     if (result != DialogResult::Yes) return;
-    SaveGame();
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
 void T_Game::OnIngameResult(int result, void* /*data*/) {
@@ -420,7 +408,7 @@ void T_Game::ShowWindow(std::shared_ptr<WinBase> window) {
 }
 
 bool T_Game::IsExitQuestionOpen() const {
-    return exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
+    return ExitQuestion_IsOpen(dialog_, exitQuestion_);
 }
 
 void T_Game::UpdateDialog() {

@@ -282,13 +282,7 @@ void T_Game::LevelEndPass() {
         LuaValue controlLevels = g_gameLua.GetGlobal("control_levels");
         for (int i = 1, n = controlLevels.Length(); i <= n; ++i) {
             if (controlLevels.Index(i).ToInt() != profile.level) continue;
-            profile.control_point = true;
-            profile.cp_coins = profile.coins;
-            profile.cp_level = profile.level;
-            profile.cp_potions_1 = profile.potions_1;
-            profile.cp_potions_2 = profile.potions_2;
-            profile.cp_potions_3 = profile.potions_3;
-            profile.cp_items = profile.items;
+            Profiles_SetControlPoint();
             break;
         }
     }

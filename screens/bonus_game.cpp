@@ -21,6 +21,7 @@
 #include "shell/action_queue.h"
 #include "shell/color.h"
 #include "shell/engine_errors.h"
+#include "shell/exit_question.h"
 #include "shell/game_lookup.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
@@ -135,14 +136,9 @@ TBonusGame::TBonusGame(bool resume)
         LOG_Print(LOG_ERROR, kTag, "TBonusGame", "in-game menu: window \"%s\" can't be made", e.Message());
         ingameMenu_.reset();
     }
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "TBonusGame", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void* data) { OnExitAnswer(result, data); }, kTag,
+        "TBonusGame");
     CUR_SetNum("cursor_menu");
 
     Init(Profiles_GetActive()->bonus_level);
@@ -576,7 +572,7 @@ bool TBonusGame::ShowIngameMenu() {
 }
 
 bool TBonusGame::IsExitQuestionOpen() const {
-    return exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
+    return ExitQuestion_IsOpen(dialog_, exitQuestion_);
 }
 
 void TBonusGame::OnFocusLost() {
@@ -606,9 +602,7 @@ bool TBonusGame::OnExit() {
 void TBonusGame::OnExitAnswer(int result, void* /*data*/) {
     exitAsked_ = false;
     if (result != DialogResult::Yes) return;
-    SaveGame();
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
 void TBonusGame::OnIngameResult(int result, void* /*data*/) {

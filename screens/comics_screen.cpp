@@ -11,9 +11,11 @@
 #include "engine/sound.h"
 #include "engine/video.h"
 #include "shell/engine_errors.h"
+#include "shell/exit_question.h"
 #include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 
 namespace {
 
@@ -21,8 +23,6 @@ constexpr const char* kTag = "COMICS";
 constexpr const char* kTurnFx = "comics_change_page";
 constexpr int kFirstRepeatMs = 100;
 constexpr int kEscapePosition = 0;  // the input table's position of Escape
-constexpr int kHalo = 0;
-constexpr int kFadeId = 0;
 constexpr float kOwnPos = static_cast<float>(kVidOwnPosition);
 
 // True only for true (or a number other than 0): a missing flag leaves the comics on.
@@ -40,15 +40,6 @@ int PageCount(int comic) {
     } catch (const ORBE_LuaError&) {
         return 0;  // no comics table, or the comic isn't a list
     }
-}
-
-void StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kFadeId);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kFadeId);
-    SND_Play(sound, kVidNotGiven);
 }
 
 }  // namespace
@@ -71,14 +62,8 @@ ComicsScreen::ComicsScreen(int comic)
             passThrough_ = true;
         }
     }
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void*) { OnExitAnswer(result); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "ComicsScreen", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void*) { OnExitAnswer(result); }, kTag, "ComicsScreen");
     // Level play may hand over with the spell's pointer still up.
     CUR_SetNum("cursor_menu");
 }
@@ -124,7 +109,7 @@ void ComicsScreen::Update() {
             break;
         }
         SND_PlayMusic("music_endlevel", kVidNotGiven, kVidNotGiven);
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = kFadingIn;
         break;
     case kFadingIn:
@@ -133,7 +118,7 @@ void ComicsScreen::Update() {
     case kReading: UpdateReading(); break;
     case kTurning: UpdateTurning(); break;
     case kLeaving:
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = kLeft;
         break;
     case kLeft: {
@@ -208,8 +193,7 @@ void ComicsScreen::ShowDialog(std::shared_ptr<WinBase> dialog) {
 
 bool ComicsScreen::OnExit() {
     if (exitQuestion_ && dialog_ == exitQuestion_) {
-        g_quitCode = 1;
-        g_quitRequest = true;
+        ExitQuestion_Quit(*this);
         return true;
     }
     if (!exitQuestion_) {
@@ -223,6 +207,5 @@ bool ComicsScreen::OnExit() {
 
 void ComicsScreen::OnExitAnswer(int result) {
     if (result != DialogResult::Yes) return;
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }

@@ -8,6 +8,7 @@
 #include "engine/sound.h"
 #include "engine/video.h"
 #include "shell/lua_file.h"
+#include "shell/screen_fade.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ constexpr int kTextFadeMs = 300;
 constexpr int kSoundsAtPercent = 33;
 constexpr int kMenuAtPercent = 66;
 constexpr int kLastPercent = 100;
-constexpr int kHalo = 0;
-constexpr int kFadeGuid = 0;
 
 constexpr const char* kLogoPrefix = "logo_";
 constexpr const char* kAppearFx = "intro_appear";
@@ -121,9 +120,7 @@ void T_Intro::Update() {
         if (StayIsOver()) state_ = kStartFadeOut;
         break;
     case kStartFadeOut:
-        SCRCONV_SetHalo(kHalo);
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kFadeGuid);
-        SND_Play("screen_out", kNotGiven);
+        ScreenFade_Start(true, "screen_out");
         state_ = kFadingOut;
         break;
     case kFadingOut:

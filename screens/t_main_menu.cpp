@@ -13,9 +13,11 @@
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "screens/menu_sky.h"
+#include "shell/exit_question.h"
 #include "shell/game_entry.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 
 namespace {
 
@@ -24,8 +26,6 @@ constexpr const char* kButtonNames[T_MainMenu::kButtonCount] = {
 
 constexpr int kNotGiven = -1000;
 constexpr float kOwnPos = -10000.0f;
-constexpr int kHalo = 0;
-constexpr int kNoGuid = 0;
 constexpr int kExitRepeatMs = 100;
 constexpr int kEscapePosition = 0;  // the keyboard table's position of Escape
 constexpr const char* kMenuMusic = "music_1";
@@ -134,7 +134,7 @@ void T_MainMenu::UpdateLogic() {
     sky_->Update();
     switch (state_) {
     case kFadeInStart:
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = kFadingIn;
         return;
     case kFadingIn:
@@ -162,7 +162,7 @@ void T_MainMenu::UpdateLogic() {
         UpdateButtons();
         break;
     case kLeaveStart:
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = kLeaving;
         break;
     case kLeaving:
@@ -252,7 +252,7 @@ void T_MainMenu::ShowDialog(const std::shared_ptr<WinBase>& window) {
 }
 
 bool T_MainMenu::IsExitQuestionOpen() const {
-    return dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
+    return ExitQuestion_IsOpen(dialog_, exitQuestion_);
 }
 
 void T_MainMenu::Leave() {
@@ -266,16 +266,6 @@ void T_MainMenu::Leave() {
 
 void T_MainMenu::SaveAndQuit() {
     Game_SaveSettings();
-    Profiles_Save();
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
-void T_MainMenu::StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
-}

@@ -66,7 +66,6 @@ private:
     // Sets out for the target: through the help window first when the profile asks for it.
     void Leave();
     void SaveAndQuit();
-    void StartFade(bool toDark, const char* sound);
 
     std::unique_ptr<TMenuSky> sky_;
     std::unique_ptr<TGuiButton> buttons_[kButtonCount];

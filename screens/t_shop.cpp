@@ -13,12 +13,14 @@
 #include "engine/scrconv.h"
 #include "engine/sound.h"
 #include "engine/timing.h"
+#include "shell/exit_question.h"
 #include "shell/game_lookup.h"
 #include "shell/gui_controls.h"
 #include "shell/lua_file.h"
 #include "shell/orb_act.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 
 bool T_Shop::tipShown_ = false;
 
@@ -26,8 +28,6 @@ namespace {
 
 constexpr float kNotGiven = -1000.0f;
 constexpr float kOwnPos = -10000.0f;
-constexpr int kHalo = 0;
-constexpr int kNoGuid = 0;
 constexpr int kFirstRepeatMs = 100;
 constexpr int kVkEscapePosition = 0;  // the input table's position of Escape
 // The first visit's tip, and the tips of visits 2 to 8 (the visit number plus 4).
@@ -142,13 +142,9 @@ T_Shop::T_Shop()
     leaves_.Load(shop.Field("interface_leafs"));
     sparkTimer_.Start("emerald_spark");
 
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
-    } catch (const KError&) {
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void* data) { OnExitAnswer(result, data); }, "SHOP",
+        "T_Shop");
 }
 
 T_Shop::~T_Shop() = default;
@@ -170,38 +166,17 @@ void T_Shop::Process() {
 }
 
 bool T_Shop::OnExit() {
-    const bool asked = exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
-    if (asked || !exitQuestion_) {
-        g_quitCode = 1;
-        g_quitRequest = true;
-        return true;
-    }
-    // Over another window the question comes as its child, so that window's answer still counts.
-    if (dialog_)
-        dialog_->SetChild(exitQuestion_);
-    else
-        ShowDialog(exitQuestion_);
-    return false;
+    return ExitQuestion_OnCloseRequest(*this, dialog_, exitQuestion_, [this] { ShowDialog(exitQuestion_); });
 }
 
 void T_Shop::OnExitAnswer(int result, void* /*data*/) {
     if (result != DialogResult::Yes) return;
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
 void T_Shop::ShowDialog(std::shared_ptr<WinBase> window) {
     dialog_ = std::move(window);
     dialog_->OnShow();
-}
-
-void T_Shop::StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, static_cast<int>(kNotGiven));
 }
 
 // --- The frame ---
@@ -219,7 +194,7 @@ void T_Shop::UpdateLogic() {
         if (!visitCounted_) ++profile.number_visit_shop;
         visitCounted_ = true;
         SND_PlayMusic("music_1", static_cast<int>(kNotGiven), static_cast<int>(kNotGiven));
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = ShopState::FadingIn;
         break;
     case ShopState::FadingIn:
@@ -239,7 +214,7 @@ void T_Shop::UpdateLogic() {
         }
         break;
     case ShopState::Leave:
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = ShopState::FadingOut;
         break;
     case ShopState::FadingOut:

@@ -101,7 +101,6 @@ private:
     // The open dialog becomes the window, then it is shown.
     void ShowDialog(std::shared_ptr<WinBase> window);
     // Halo 0 and the fade on the black tile with its sound.
-    static void StartFade(bool toDark, const char* sound);
 
     TSprite background_;
     TSprite ownedMarker_;

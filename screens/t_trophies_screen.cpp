@@ -15,9 +15,11 @@
 #include "platform/hge_service.h"
 #include "shell/action_queue.h"
 #include "shell/engine_errors.h"
+#include "shell/exit_question.h"
 #include "shell/game_lookup.h"
 #include "shell/lua_file.h"
 #include "shell/profile_list.h"
+#include "shell/screen_fade.h"
 #include "shell/sprite_object.h"
 
 namespace {
@@ -27,8 +29,6 @@ constexpr const char* kGameTable = "trophies_screen";
 constexpr const char* kPanel = "Trophies";
 constexpr int kNotGiven = -1000;
 constexpr float kOwnPos = -10000.0f;
-constexpr int kHalo = 0;
-constexpr int kNoGuid = 0;
 constexpr int kFirstRepeatMs = 100;
 constexpr int kEscapeKey = 0;
 // The owned trophies' sparkle timers run at twice the frame's pace.
@@ -92,14 +92,9 @@ TTropiesScreen::TTropiesScreen(int newTrophy)
     for (TFxCounter& timer : sparkleTimers_) timer.Start("emerald_spark");
 
     // Without its question the screen still shows; a close request then simply ends the program.
-    try {
-        exitQuestion_ = std::make_shared<WinQuestion>();
-        exitQuestion_->SetText("question_exit_game");
-        exitQuestion_->SetCallback([this](DialogResult::type result, void* data) { OnExitAnswer(result, data); });
-    } catch (const KError& e) {
-        LOG_Print(LOG_ERROR, kTag, "TTropiesScreen", "exit question: window \"%s\" can't be made", e.Message());
-        exitQuestion_.reset();
-    }
+    exitQuestion_ = WinQuestion_MakeExitQuestion(
+        "question_exit_game", [this](DialogResult::type result, void* data) { OnExitAnswer(result, data); }, kTag,
+        "TTropiesScreen");
 
     FillControls();
     CUR_SetNum("cursor_menu");
@@ -188,7 +183,7 @@ void TTropiesScreen::UpdateLogic() {
         // A fade still running (the caller's) would refuse this one and leave the screen dark.
         if (SCRCONV_IsFadingDark() || SCRCONV_IsFadingLight()) return;
         SND_PlayMusic("music_endlevel", kNotGiven, kNotGiven);
-        StartFade(false, "screen_in");
+        ScreenFade_Start(false, "screen_in");
         state_ = "appearing";
     } else if (state_ == "appearing") {
         if (SCRCONV_IsFadingLight()) return;
@@ -281,7 +276,7 @@ void TTropiesScreen::UpdateNormal(bool picked, bool leave) {
     if (dialog_) return;
 
     if (leave) {
-        StartFade(true, "screen_out");
+        ScreenFade_Start(true, "screen_out");
         state_ = "closing";
     }
 }
@@ -332,15 +327,6 @@ void TTropiesScreen::DrawPresentation() {
     }
 }
 
-void TTropiesScreen::StartFade(bool toDark, const char* sound) {
-    SCRCONV_SetHalo(kHalo);
-    if (toDark)
-        SCRCONV_StartFadingDark(kScrconvBlackTile, kNoGuid);
-    else
-        SCRCONV_StartFadingLight(kScrconvBlackTile, kNoGuid);
-    SND_Play(sound, kNotGiven);
-}
-
 void TTropiesScreen::SetBackEnabled(bool enabled) {
     if (std::shared_ptr<TGuiControl> back = controls_.Get(kBackButton)) back->SetEnabled(enabled);
 }
@@ -363,30 +349,14 @@ bool TTropiesScreen::UpdateDialog() {
     return true;
 }
 
-bool TTropiesScreen::IsExitQuestionOpen() const {
-    return exitQuestion_ && dialog_ && (dialog_ == exitQuestion_ || dialog_->GetChild() == exitQuestion_);
-}
-
 bool TTropiesScreen::OnExit() {
-    if (IsExitQuestionOpen() || !exitQuestion_) {
-        SaveAwardedFlag();
-        g_quitCode = 1;
-        g_quitRequest = true;
-        return true;
-    }
     // Over a trophy's window the question comes as its child, and the window waits under it.
-    if (dialog_)
-        dialog_->SetChild(exitQuestion_);
-    else
-        ShowDialog(exitQuestion_);
-    return false;
+    return ExitQuestion_OnCloseRequest(*this, dialog_, exitQuestion_, [this] { ShowDialog(exitQuestion_); });
 }
 
 void TTropiesScreen::OnExitAnswer(int result, void* /*data*/) {
     if (result != DialogResult::Yes) return;
-    SaveAwardedFlag();
-    g_quitCode = 1;
-    g_quitRequest = true;
+    ExitQuestion_Quit(*this);
 }
 
 void TTropiesScreen::SaveForQuit() { SaveAwardedFlag(); }

@@ -78,7 +78,6 @@ private:
     void Draw();
     void DrawPresentation();
 
-    void StartFade(bool toDark, const char* sound);
     void SetBackEnabled(bool enabled);
     void ShowDialog(std::shared_ptr<WinBase> window);
     // Runs the open dialog; true while one is open.
@@ -86,7 +85,6 @@ private:
     void OnExitAnswer(int result, void* data);
     // The presentation's flag reaches the profile file.
     void SaveAwardedFlag();
-    bool IsExitQuestionOpen() const;
     bool IsPresenting() const;
 
     int newTrophy_;

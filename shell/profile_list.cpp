@@ -302,6 +302,13 @@ void ResetBonusAndRank(TProfile& active, const TProfile& defaults) {
     active.rank_score = defaults.rank_score;
 }
 
+// The run fields a control point keeps, each beside its copy; the devices are kept with them.
+constexpr std::pair<int TProfile::*, int TProfile::*> kControlPointFields[] = {
+    {&TProfile::level, &TProfile::cp_level},         {&TProfile::coins, &TProfile::cp_coins},
+    {&TProfile::potions_1, &TProfile::cp_potions_1}, {&TProfile::potions_2, &TProfile::cp_potions_2},
+    {&TProfile::potions_3, &TProfile::cp_potions_3},
+};
+
 void ResetPurse(TProfile& active, const TProfile& defaults) {
     active.coins = defaults.coins;
     active.potions_1 = defaults.potions_1;
@@ -326,15 +333,18 @@ void Profiles_NewGame() {
     active.control_point = defaults.control_point;
 }
 
+void Profiles_SetControlPoint() {
+    TProfile& active = *Profiles_GetActive();
+    active.control_point = true;
+    for (const auto& [field, copy] : kControlPointFields) active.*copy = active.*field;
+    active.cp_items = active.items;
+}
+
 void Profiles_RestoreControlPoint() {
     TProfile& active = *Profiles_GetActive();
     ResetRunEnd(active, *Profiles_GetDefault());
     active.total_mana = Profiles_GetDefault()->total_mana;
-    active.level = active.cp_level;
-    active.coins = active.cp_coins;
-    active.potions_1 = active.cp_potions_1;
-    active.potions_2 = active.cp_potions_2;
-    active.potions_3 = active.cp_potions_3;
+    for (const auto& [field, copy] : kControlPointFields) active.*field = active.*copy;
     active.items = active.cp_items;
 }
 

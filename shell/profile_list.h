@@ -41,6 +41,8 @@ void Profiles_Save();
 // switches, the tips, the trophies and the statistics are never touched, and saved_game becomes 0.
 // A new game: every run field is the default's.
 void Profiles_NewGame();
+// The active profile's level, gems, potions and devices become its control point.
+void Profiles_SetControlPoint();
 // A continue after a game over: the control point's level, gems, potions and devices come back;
 // the difficulty, the rank and the bonus visitors stay.
 void Profiles_RestoreControlPoint();

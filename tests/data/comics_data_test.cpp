@@ -23,17 +23,13 @@
 #include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
 #include "tests/support/shipped_windows.h"
+#include "tests/support/stand_in_screen.h"
 
 namespace {
 
 constexpr int kComics = 2;
 constexpr int kNextX = 720, kNextY = 574;  // the shipped next button's centre
 constexpr int kFrameLimit = 200;
-
-class NextScreen : public T_Modul {
-public:
-    void Process() override {}
-};
 
 class ShippedComics : public ShippedWindowsTest {
 protected:
@@ -54,7 +50,7 @@ protected:
         for (int id : {kScreenMainMenu, kScreenGame})
             g_modulManager.RegisterModule(id, [this](int) {
                 handedOver_ = true;
-                return std::make_unique<NextScreen>();
+                return std::make_unique<StandInScreen>();
             });
         g_modulManager.RegisterModule(kScreenComics, [this](int comic) {
             auto screen = std::make_unique<ComicsScreen>(comic);

@@ -32,12 +32,15 @@
 #include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
+#include "tests/support/screen_engine.h"
+#include "tests/support/stand_in_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr int kFrameMs = 20;
 constexpr int kMaxFrames = 2000;
+constexpr float kRestX = 10, kRestY = 10;
 
 struct Score : TBonusScore {
     int score = 0;
@@ -56,23 +59,12 @@ struct Host : T_Modul {
     }
 };
 
-// The trophies screen: notes what it was made for and hands back to return_module at once.
-struct Trophies : T_Modul {
-    explicit Trophies(std::vector<int>* made) : made(made) {}
-    void Process() override { g_modulManager.PushRequest({ModulRequest::Change, Profiles_GetActive()->return_module, 0}); }
-    std::vector<int>* made;
-};
-
-class BonusSummaryTest : public ::testing::Test {
+class BonusSummaryTest : public ScreenEngineTest {
 protected:
+    BonusSummaryTest() : ScreenEngineTest("bonussummary", kFrameMs, kMaxFrames, kRestX, kRestY) {}
+
     void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        K_ResetConfig();
-        logtest::g_lines.clear();
-        LOG_SetSink(logtest::Capture);
-        g_userDataDir = testutil::MakeTempDir("bonussummary");
-        testutil::OpenLevelEngine(hge, snd, kFrameMs);
+        ScreenEngineTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(CUR_Init(), 1);
         Profiles_Init(nullptr, std::make_unique<TProfile>());
@@ -92,16 +84,17 @@ protected:
             return screen;
         });
         g_modulManager.RegisterModule(kScreenTrophies, [this](int param) {
+            // As the trophies screen does: it hands back to return_module at once.
             trophies.push_back(param);
-            return std::make_unique<Trophies>(&trophies);
+            return std::make_unique<StandInScreen>(nullptr, [] {
+                g_modulManager.PushRequest({ModulRequest::Change, Profiles_GetActive()->return_module, 0});
+            });
         });
     }
     void TearDown() override {
         g_modulManager.Clear();
         window.reset();
-        Profiles_Init(nullptr, nullptr);
-        testutil::CloseLevelEngine();
-        ASSERT_EQ(::chdir(previous_), 0);
+        ScreenEngineTest::TearDown();
     }
 
     static TProfile& Profile() { return *Profiles_GetActive(); }
@@ -125,53 +118,21 @@ protected:
         window->SetGame(&game);
         host->window = window;
     }
-    void Frame(bool leftDown = false) {
-        pointer.Set(x_, y_, leftDown);
-        g_frameDelta = kFrameMs;
-        INP_Update();
-        VID_UpdateAutoPS();
-        SCRCONV_Update();
-        g_modulManager.Process();
-        hge.ClearRecord();
-    }
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxFrames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
     bool RunToStep(const std::string& step) {
         return RunUntil([&] { return window->GetStep() == step; });
     }
     void ClickOn(TGuiControl& control) {
-        x_ = control.GetX();
-        y_ = control.GetY();
+        MoveTo(control.GetX(), control.GetY());
         Frame();
         Frame(true);
         Frame();
-        x_ = 10;
-        y_ = 10;
-    }
-    int Started(const std::string& sound) {
-        int n = 0;
-        for (const std::string& e : snd.events)
-            if (e.rfind("start media/sounds/" + sound + ".wav", 0) == 0) ++n;
-        return n;
+        MoveTo(kRestX, kRestY);
     }
 
-    RecordingHge hge;
-    RecordingSound snd;
-    PointerInput pointer{hge};
     Score game;
     std::shared_ptr<WinBonusSummary> window;
     std::shared_ptr<Host> host;
     std::vector<int> trophies;
-    float x_ = 10, y_ = 10;
-    char previous_[4096] = {};
 };
 
 // The score moves over frames into the total; crossing the needed score sounds once and offers

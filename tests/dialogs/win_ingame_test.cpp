@@ -20,6 +20,7 @@
 #include "shell/profile.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/stand_in_screen.h"
 
 namespace {
 
@@ -60,12 +61,6 @@ struct OwnerScreen : T_Modul {
     }
     WinIngame* menu = nullptr;
     int frames = 0;
-};
-
-struct TrophyScreen : T_Modul {
-    explicit TrophyScreen(int* frames) : frames(frames) {}
-    void Process() override { ++*frames; }
-    int* frames;
 };
 
 class IngameTest : public DialogFixture {
@@ -133,7 +128,7 @@ protected:
         });
         g_modulManager.RegisterModule(kScreenTrophies, [this](int param) {
             trophyParams.push_back(param);
-            return std::make_unique<TrophyScreen>(&trophyFrames);
+            return std::make_unique<StandInScreen>(&trophyFrames);
         });
         g_modulManager.PushRequest({ModulRequest::Create, kScreenGame, 0});
         g_modulManager.PushRequest({ModulRequest::Change, kScreenGame, 0});

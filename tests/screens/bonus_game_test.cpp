@@ -34,6 +34,8 @@
 #include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
+#include "tests/support/screen_engine.h"
+#include "tests/support/stand_in_screen.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -41,23 +43,12 @@ namespace {
 constexpr int kFrameMs = 20;
 constexpr int kMaxFrames = 3000;
 
-// Counts the frames of a screen that stands in for another one.
-struct Stand : T_Modul {
-    explicit Stand(int* frames) : frames(frames) {}
-    void Process() override { ++*frames; }
-    int* frames;
-};
-
-class BonusGameTest : public ::testing::Test {
+class BonusGameTest : public ScreenEngineTest {
 protected:
+    BonusGameTest() : ScreenEngineTest("bonus", kFrameMs, kMaxFrames, 700, 20) {}
+
     void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        K_ResetConfig();
-        logtest::g_lines.clear();
-        LOG_SetSink(logtest::Capture);
-        g_userDataDir = testutil::MakeTempDir("bonus");
-        testutil::OpenLevelEngine(hge, snd, kFrameMs);
+        ScreenEngineTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_EQ(CUR_Init(), 1);
         g_quitRequest = false;
@@ -71,15 +62,8 @@ protected:
         RunLua("match_timeout = 100 bl_score = 5 bl_score_crystall = 7");
         g_modulManager.RegisterModule(kScreenBonusGame, TBonusGame::Create);
         for (int id : {kScreenGame, kScreenMainMenu})
-            g_modulManager.RegisterModule(id, [this, id](int) { return std::make_unique<Stand>(&frames[id]); });
+            g_modulManager.RegisterModule(id, [this, id](int) { return std::make_unique<StandInScreen>(&frames[id]); });
     }
-    void TearDown() override {
-        g_modulManager.Clear();
-        Profiles_Init(nullptr, nullptr);
-        testutil::CloseLevelEngine();
-        ASSERT_EQ(::chdir(previous_), 0);
-    }
-
     static void RunLua(const std::string& chunk) {
         lua_State* L = g_gameLua.GetState();
         ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
@@ -103,26 +87,6 @@ protected:
     }
     static TBonusGame* Game() { return TBonusGame::Current(); }
 
-    void Frame(bool leftDown = false, bool escapeDown = false) {
-        pointer.Set(x_, y_, leftDown, escapeDown);
-        g_frameDelta = kFrameMs;
-        INP_Update();
-        VID_UpdateAutoPS();
-        SCRCONV_Update();
-        g_modulManager.Process();
-        hge.ClearRecord();
-    }
-    bool RunUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < kMaxFrames; ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-    void MoveTo(float x, float y) {
-        x_ = x;
-        y_ = y;
-    }
     // A press over the cell's centre and the release in the next frame.
     void ClickCell(int column, int row) {
         TPointF centre = Game()->CellCentre(column, row);
@@ -136,19 +100,8 @@ protected:
         Frame(true);
         Frame();
     }
-    int Started(const std::string& sound) {
-        int n = 0;
-        for (const std::string& e : snd.events)
-            if (e.rfind("start media/sounds/" + sound + ".wav", 0) == 0) ++n;
-        return n;
-    }
 
-    RecordingHge hge;
-    RecordingSound snd;
-    PointerInput pointer{hge};
     std::map<int, int> frames;
-    float x_ = 700, y_ = 20;
-    char previous_[4096] = {};
 };
 
 TEST_F(BonusGameTest, ScoreTextHasSixDigits) {

@@ -20,6 +20,7 @@
 #include "shell/profile_list.h"
 #include "tests/support/dialog_fixture.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/stand_in_screen.h"
 
 namespace {
 
@@ -57,15 +58,10 @@ constexpr int kEnoughFrames = 20;
 // What the next screen was made with.
 std::vector<int> g_made;
 
-class NextScreen : public T_Modul {
-public:
-    void Process() override {}
-};
-
 ModulFactory Recorder(int id) {
     return [id](int) {
         g_made.push_back(id);
-        return std::make_unique<NextScreen>();
+        return std::make_unique<StandInScreen>();
     };
 }
 

@@ -29,14 +29,15 @@
 #include "shell/profile.h"
 #include "shell/profile_list.h"
 #include "tests/support/level_engine.h"
+#include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using Events = std::vector<std::string>;
 Events g_events;
-std::vector<std::string> g_log;
 
 constexpr int kFrameMs = 20;
 constexpr int kMaxFrames = 600;
@@ -60,24 +61,19 @@ private:
     bool seen_ = false;
 };
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public ScreenEngineTest {
 protected:
+    MainMenuTest() : ScreenEngineTest("mainmenu", kFrameMs, kMaxFrames, kRestX, kRestY) {}
+
     void SetUp() override {
         g_events.clear();
         g_menu = nullptr;
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        K_ResetConfig();
         savedUserDir_ = g_userDataDir;
-        g_userDataDir = testutil::MakeTempDir("mainmenu");
+        ScreenEngineTest::SetUp();
+        if (HasFatalFailure()) return;
         // The shipped new game: level 1 of difficulty 0.
         testutil::WriteFile(g_userDataDir + "/default_profile.lua",
                             testutil::ReadFile(std::string(GLIMMER_DATA_DIR) + "/userdata/default_profile.lua"));
-        g_log.clear();
-        LOG_SetSink([](const char* line) { g_log.emplace_back(line); });
-        snd = std::make_unique<RecordingSound>();
-        testutil::OpenLevelEngine(hge, *snd, kFrameMs);
-        if (HasFatalFailure()) return;
         Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
         savedSteps_ = g_gameSteps;
         g_gameSteps.saveOptions = [] { g_events.push_back("save options"); };
@@ -88,11 +84,8 @@ protected:
     void TearDown() override {
         g_modulManager.Clear();
         g_gameSteps = savedSteps_;
-        Profiles_Init(nullptr, nullptr);
-        testutil::CloseLevelEngine();
-        g_quitRequest = false;
+        ScreenEngineTest::TearDown();
         g_userDataDir = savedUserDir_;
-        ASSERT_EQ(::chdir(previous_), 0);
     }
 
     // The menu as the program registers it, or watched; the destinations as stand-ins.
@@ -130,18 +123,6 @@ protected:
         return p;
     }
 
-    void Frame(bool leftDown = false, bool escapeDown = false) {
-        pointer_.Set(x_, y_, leftDown, escapeDown);
-        g_frameDelta = kFrameMs;
-        INP_Update();
-        VID_UpdateAutoPS();
-        SCRCONV_Update();
-        g_modulManager.Process();
-        hge.ClearRecord();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
-    }
     void UntilState(int state) {
         for (int i = 0; i < kMaxFrames && g_menu && g_menu->GetState() != state; ++i) Frame();
         ASSERT_NE(g_menu, nullptr);
@@ -182,17 +163,10 @@ protected:
 public:
     static inline T_MainMenu* g_menu = nullptr;
 
-protected:
-    RecordingHge hge;
-    std::unique_ptr<RecordingSound> snd;
-
 private:
     static constexpr float kRestX = 790, kRestY = 10;  // off every button and window
-    char previous_[4096] = {};
     std::string savedUserDir_;
     GameSteps savedSteps_;
-    PointerInput pointer_{hge};
-    float x_ = kRestX, y_ = kRestY;
 };
 
 WatchedMenu::~WatchedMenu() {
@@ -204,7 +178,7 @@ TEST_F(MainMenuTest, FadesInToItsMusicAndGreetsThePlayerByName) {
     Player("100% Ann");
     Open();
     EXPECT_TRUE(SND_IsPlay("music_1"));
-    for (const std::string& line : g_log) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    for (const std::string& line : logtest::g_lines) EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
     EXPECT_EQ(Menu().GetOpenDialog(), nullptr);
     EXPECT_EQ(Menu().GetPlayerText().GetText(), "100% Ann!") << "the name is the format's argument";
     Profiles_Delete("100% Ann");

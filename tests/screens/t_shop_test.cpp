@@ -31,6 +31,7 @@
 #include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/pointer_input.h"
+#include "tests/support/screen_engine.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -56,19 +57,13 @@ struct StandIn : T_Modul {
     bool returnAtOnce = false;
 };
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public ScreenEngineTest {
 protected:
+    ShopTest() : ScreenEngineTest("shop", kFrameMs, kSettleFrames, kRestX, kRestY) {}
+
     void SetUp() override {
-        ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
-        ASSERT_EQ(::chdir(GLIMMER_DATA_DIR), 0);
-        K_ResetConfig();
-        logtest::g_lines.clear();
-        LOG_SetSink(logtest::Capture);
-        snd = std::make_unique<RecordingSound>();
-        g_userDataDir = testutil::MakeTempDir("shop");
-        testutil::OpenLevelEngine(hge, *snd, kFrameMs);
+        ScreenEngineTest::SetUp();
         if (HasFatalFailure()) return;
-        LOG_SetSink(logtest::Capture);
         Profiles_Init(nullptr, std::make_unique<TProfile>());
         TProfile& p = profile();
         p = TProfile{};
@@ -94,15 +89,6 @@ protected:
         // Level play lives behind the shop, as after a level's end.
         g_modulManager.PushRequest({ModulRequest::Create, kScreenGame, 0});
     }
-    void TearDown() override {
-        g_modulManager.Clear();
-        Profiles_Init(nullptr, nullptr);
-        g_quitRequest = false;
-        g_quitCode = 0;
-        testutil::CloseLevelEngine();
-        ASSERT_EQ(::chdir(previous_), 0);
-    }
-
     static TProfile& profile() { return *Profiles_GetActive(); }
 
     void Frame(int x = kRestX, int y = kRestY, bool leftDown = false, bool escapeDown = false) {
@@ -134,18 +120,12 @@ protected:
         Frames(kSettleFrames);
         ASSERT_NE(shop, nullptr);
         ASSERT_EQ(shop->GetState(), ShopState::Open);
-        snd->ClearRecord();
+        snd.ClearRecord();
     }
     // Held by the test too: the shop lets a window go once it has closed.
     template <typename Window>
     std::shared_ptr<Window> Dialog() {
         return std::dynamic_pointer_cast<Window>(shop->GetOpenDialog());
-    }
-    int Played(const std::string& sound) {
-        const std::string start = "start media/sounds/" + sound + ".wav";
-        return static_cast<int>(std::count_if(snd->events.begin(), snd->events.end(), [&](const std::string& e) {
-            return e.rfind(start, 0) == 0;
-        }));
     }
     // Whether the shop screen still exists: changing to it makes it current again.
     bool ShopAlive() {
@@ -155,16 +135,10 @@ protected:
         return logtest::Logged("No Module to Process") == 0;
     }
 
-    RecordingHge hge;
-    std::unique_ptr<RecordingSound> snd;
-    PointerInput pointer{hge};
     T_Shop* shop = nullptr;
     StandIn* game = nullptr;
     StandIn* trophies = nullptr;
     bool trophiesReturn = false;
-
-private:
-    char previous_[4096] = {};
 };
 
 TEST_F(ShopTest, GemCounterCountsDownOneGemPerIntervalOfTheData) {
@@ -188,7 +162,7 @@ TEST_F(ShopTest, GemCounterCountsDownOneGemPerIntervalOfTheData) {
     for (int i = 0; i < kSettleFrames && profile().coins != 10; ++i) Frame();
     ASSERT_EQ(profile().coins, 10);
     EXPECT_EQ(profile().new_items, std::vector<int>{device});
-    EXPECT_EQ(Played("artifact_created"), 1) << "shop_artifact";
+    EXPECT_EQ(Started("artifact_created"), 1) << "shop_artifact";
     ASSERT_EQ(shop->GetShownGems(), 40) << "the counter moves from the next frame on";
 
     // Frames of 1 ms from here, so the frame of each step is its time.
@@ -234,7 +208,7 @@ TEST_F(ShopTest, PotionAtItsPriceOneGemShortAndAtNinetyNine) {
             p.potions_1 = p.potions_2 = p.potions_3 = c.count;
             p.coins = price - c.coinsBelowPrice;
             const int coins = p.coins;
-            snd->ClearRecord();
+            snd.ClearRecord();
             Click(shop->GetPotionButton(n));
             int* counts[] = {&p.potions_1, &p.potions_2, &p.potions_3};
             for (int k = 1; k <= kShopPotionKinds; ++k)
@@ -244,7 +218,7 @@ TEST_F(ShopTest, PotionAtItsPriceOneGemShortAndAtNinetyNine) {
                 EXPECT_EQ(p.coins, 0);
             }
             for (const char* sound : {"shop_potion", "shop_no_money"})
-                EXPECT_EQ(Played(sound), c.sound && std::string(c.sound) == sound ? 1 : 0) << sound;
+                EXPECT_EQ(Started(sound), c.sound && std::string(c.sound) == sound ? 1 : 0) << sound;
             EXPECT_EQ(shop->GetOpenDialog(), nullptr);
         }
     }
@@ -257,7 +231,7 @@ TEST_F(ShopTest, OwnedDeviceShowsItsWindowAndPoorPlayerHearsNo) {
     Open();
     for (int device : {3, 5}) {
         SCOPED_TRACE("device " + std::to_string(device));
-        snd->ClearRecord();
+        snd.ClearRecord();
         Click(shop->GetDeviceButton(device));
         std::shared_ptr<WinShopBought> bought = Dialog<WinShopBought>();
         ASSERT_NE(bought, nullptr) << "never the question for a device owned";
@@ -273,11 +247,11 @@ TEST_F(ShopTest, OwnedDeviceShowsItsWindowAndPoorPlayerHearsNo) {
     EXPECT_EQ(profile().new_items, std::vector<int>{5});
 
     profile().coins = shop->GetDevicePrice(7) - 1;
-    snd->ClearRecord();
+    snd.ClearRecord();
     Click(shop->GetDeviceButton(7));
     std::shared_ptr<WinShopCannotBuy> poor = Dialog<WinShopCannotBuy>();
     ASSERT_NE(poor, nullptr);
-    EXPECT_EQ(Played("shop_no_money"), 1);
+    EXPECT_EQ(Started("shop_no_money"), 1);
     Click(poor->GetOkButton());
     EXPECT_EQ(shop->GetOpenDialog(), nullptr);
     EXPECT_EQ(profile().new_items, std::vector<int>{5});
