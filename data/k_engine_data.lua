@@ -2038,7 +2038,7 @@ do
   end
   text("shop_title", 540, 28, "font_title", "The Shop", 2, GOLD)
   text("shop_items_description", 520, 62, "font_small", "Every new device brings new orders.", 2, PALE)
-  text("shop_player_name", 150, 150, "font_main", "", 2, CREAM)
+  text("shop_player_name", 150, 160, "font_main", "", 2, CREAM)
   text("shop_jewels", 196, 190, "font_small", "Your gems", 2, PALE)
   text("shop_num_jewels", 196, 206, "font_hud", "0", 2, GOLD)
   text("shop_bonus_description_1", 150, 250, "font_main", "Potions", 2, GOLD)
