@@ -2038,7 +2038,7 @@ do
   end
   text("shop_title", 540, 28, "font_title", "The Shop", 2, GOLD)
   text("shop_items_description", 520, 62, "font_small", "Every new device brings new orders.", 2, PALE)
-  text("shop_player_name", 150, 150, "font_main", "", 2, CREAM)
+  text("shop_player_name", 150, 160, "font_main", "", 2, CREAM)
   text("shop_jewels", 196, 190, "font_small", "Your gems", 2, PALE)
   text("shop_num_jewels", 196, 206, "font_hud", "0", 2, GOLD)
   text("shop_bonus_description_1", 150, 250, "font_main", "Potions", 2, GOLD)
@@ -2124,7 +2124,8 @@ end
 -- The high-score window, "WINDOW_HIGHSCORES" (540x420): two captions over the ten rows, each row
 -- win_highscores.dh of the game data below the one before: its place and score right-aligned in
 -- their columns, the name between them; the new row's name is an edit box there, its text where
--- the names are printed (a name's top-left corner 10 and 7 pixels into the box). OK at the foot.
+-- the names are printed (a name's top-left corner 10 and 7 pixels into the box), 11 pixels over
+-- the centre of the numbers beside it so that a line shares one height. OK at the foot.
 do
   local INK = { 255, 92, 58, 30 }
   local CAPTION = { 255, 140, 84, 30 }
@@ -2134,13 +2135,13 @@ do
     gui.TEXTS[name] = { x, y, "font_main", words, align, 1 }
     gui.TEXTS[name .. "_color"] = color or INK
   end
-  text("win_hs_names", 160, 40, LEFT_TOP, "Name", CAPTION)
-  text("win_hs_scores", 420, 50, RIGHT_CENTRE, "Score", CAPTION)
+  text("win_hs_names", 160, 37, LEFT_TOP, "Name", CAPTION)
+  text("win_hs_scores", 420, 48, RIGHT_CENTRE, "Score", CAPTION)
   text("win_hs_number", 126, ROW, RIGHT_CENTRE, "")
-  text("win_hs_name", 160, ROW - 9, LEFT_TOP, "")
+  text("win_hs_name", 160, ROW - 11, LEFT_TOP, "")
   text("win_hs_score", 420, ROW, RIGHT_CENTRE, "")
   gui_ld.EDITS = gui_ld.EDITS or {}
-  gui_ld.EDITS.win_hs_edit = { "edit_field", 150, ROW - 16, 1, "", "font_main", "font_main", "font_main", 184, 0, true }
+  gui_ld.EDITS.win_hs_edit = { "edit_field", 150, ROW - 18, 1, "", "font_main", "font_main", "font_main", 184, 0, true }
   gui_ld.BUTTONS.win_hs_ok = { "button_small", 270, 366, 0, "OK", "font_main", "font_main", "font_main", true }
 end
 

@@ -2264,9 +2264,10 @@ local function trophies_back_layers()
     { "gradient", stops = { { 0, "#2e1a34" }, { 0.55, P.plum_dark }, { 1, "#140a18" } }, dir = "down" },
     { "stars", count = 60, seed = 11, color = "#fff2d640", size = 1.6 },
     { "vignette", color = "#0a040c", strength = 0.55 },
-    -- The record's panel and the hints' plate.
+    -- The record's panel, its top high enough that the trim clears the name's tall letters, and
+    -- the hints' plate.
     { "panel", fill = P.plum, fill2 = P.plum_dark, border = P.gold_dark, border_width = 3, radius = 16,
-      trim = "#e8b84a70", trim_inset = 5, x = 16, y = 16, w = 300, h = 568 },
+      trim = "#e8b84a70", trim_inset = 5, x = 16, y = 8, w = 300, h = 576 },
     { "panel", fill = "#2a1630", fill2 = "#1a0c1e", border = "#e8b84a90", border_width = 2, radius = 12,
       shadow = false, x = 340, y = 470, w = 436, h = 72 },
   }

@@ -1,10 +1,12 @@
 // The shipped high-score window: every control it names is in the data (no error logged), and a
 // full table of ten long names with the new name's edit box on the last row is drawn inside the
 // window, every glyph inside its frame, the rows clear of the OK button and of one another's
-// columns.
+// columns, and each line of captions or a row on one height.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "dialogs/win_highscores.h"
@@ -89,6 +91,37 @@ TEST_F(ShippedHighscoresWindow, TenLongRowsAndTheNameEntryFitTheWindow) {
     // The edit box sits on the last row and ends above the button.
     EXPECT_LT(window.GetEdit().GetY() + kEditHeight, window.GetOkButton().GetY() - kButtonHalf);
     for (const auto& line : logtest::Matching("ERROR")) ADD_FAILURE() << line;
+}
+
+// The two captions, and each row's place, name and score, stand on one line: every glyph of a
+// line starts at the same height.
+TEST_F(ShippedHighscoresWindow, CaptionsAndRowsKeepTheirColumnsOnOneLine) {
+    if (!FNT_Load("font_main")) GTEST_SKIP() << "no font to measure";
+    HS_AddScore(WinHighscores::kTable, 1234, "Anna");
+    HS_AddScore(WinHighscores::kTable, 567, "Bo");
+    WinHighscores window;
+    window.OnShow();
+    for (int frame = 0; frame < 3; ++frame) {
+        INP_Update();
+        hge.quads.clear();
+        window.Update();
+        window.Render(-10000, -10000, 0, 1, 0);
+    }
+    // Lines are far apart (a row height); glyph tops a few pixels apart belong to one line.
+    std::set<float> tops;
+    for (const hgeQuad& q : hge.quads)
+        if (hge.textures[q.tex].file.rfind("media/fonts/", 0) == 0)
+            tops.insert(std::min({q.v[0].y, q.v[1].y, q.v[2].y, q.v[3].y}));
+    constexpr float kSameLine = 8;
+    int lines = 0;
+    float lineTop = -1000;
+    for (float y : tops) {
+        if (y - lineTop < kSameLine)
+            ADD_FAILURE() << "a line starts at " << lineTop << " and at " << y;
+        else
+            ++lines, lineTop = y;
+    }
+    EXPECT_GE(lines, 3) << "the captions and two rows";
 }
 
 }  // namespace

@@ -398,3 +398,24 @@ TEST_F(ShopTest, CloseRequestAsksFirstAndSavesNothing) {
 }
 
 }  // namespace
+
+// The player's name sits in the band between the ring round the avatar (the back picture's ring,
+// down to y 148) and the gold rule under the player (y 176), not over the ring.
+TEST_F(ShopTest, PlayerNameClearsTheAvatarRing) {
+    constexpr float kRingBottom = 148, kRuleTop = 176, kPanelRight = 286;
+    profile().name = "Anna";
+    Open();
+    Frame();
+    int glyphs = 0;
+    for (const hgeQuad& q : hge.quads) {
+        if (hge.textures[q.tex].file.rfind("media/fonts/", 0) != 0) continue;
+        const float midY = (q.v[0].y + q.v[2].y) / 2;
+        if (q.v[0].x > kPanelRight || midY < 60 || midY > kRuleTop) continue;
+        ++glyphs;
+        for (const hgeVertex& v : q.v) {
+            EXPECT_GE(v.y, kRingBottom);
+            EXPECT_LE(v.y, kRuleTop);
+        }
+    }
+    EXPECT_EQ(glyphs, 4) << "one glyph a letter of the name";
+}
