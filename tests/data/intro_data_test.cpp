@@ -24,6 +24,7 @@
 #include "shell/modul_manager.h"
 #include "shell/sprite_object.h"
 #include "tests/support/game_data.h"
+#include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 
 namespace {
@@ -40,36 +41,12 @@ protected:
         LOG_SetSink(logtest::Capture);
         GameDataTest::SetUp();
         if (HasFatalFailure()) return;
-        hge.frameSeconds = kFrameMs / 1000.0f;
-        g_hge = &hge;
-        g_screenW = 800;
-        g_screenH = 600;
-        g_frameDelta = kFrameMs;
-        FX_SetDeltaSource([] { return static_cast<float>(g_frameDelta) / 1000.0f; });
-        SetSoundFactory([this] { return &snd; });
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(true));
-        ASSERT_EQ(SND_Init(), 1);
-        FNT_Init();
-        GUI_Init();
-        SCRCONV_Init();
-        SpriteRefs_Clear();
+        testutil::OpenScreenServices(hge, snd, kFrameMs);
     }
     void TearDown() override {
         g_modulManager.Clear();
-        SND_Destroy();
-        SetSoundFactory(nullptr);
-        FNT_Close();
-        GUI_Close();
-        VID_Destroy();
-        INP_ClearAll();
-        ACT_InitAll();
-        FX_SetDeltaSource(nullptr);
+        testutil::CloseScreenServices();
         LOG_SetSink(nullptr);
-        g_frameDelta = 0;
-        g_hge = nullptr;
         K_ResetConfig();
         GameDataTest::TearDown();
     }

@@ -31,6 +31,7 @@
 #include "shell/lua_file.h"
 #include "shell/sprite_object.h"
 #include "tests/support/engine_data.h"
+#include "tests/support/level_engine.h"
 #include "tests/support/log_lines.h"
 
 namespace {
@@ -157,24 +158,10 @@ protected:
         for (const char* file : {"logo_1.png", "logo_2.png", "bar.png", "glyphs_l.png", "glyphs_k.png"})
             hge().textureSizes[file] = {128, 64};
         hge().textureSizes["back.png"] = {800, 600};
-        hge().frameSeconds = kFrameMs / 1000.0f;
-        g_hge = hge_.get();
-        g_screenW = 800;
-        g_screenH = 600;
-        g_frameDelta = kFrameMs;
-        FX_SetDeltaSource([] { return static_cast<float>(g_frameDelta) / 1000.0f; });
-        SetSoundFactory([this] { return snd_.get(); });
         opened_ = true;
         ASSERT_TRUE(OpenEngineData(std::string(kEngineData) + moreEngineData));
-        ASSERT_EQ(VID_Init(), 1);
-        INP_Init();
-        ACT_InitAll();
-        K_SetConfig(K_CFG_SOUND_ON, K_BoolValue(true));
-        ASSERT_EQ(SND_Init(), 1);
-        FNT_Init();
-        GUI_Init();
-        SCRCONV_Init();
-        SpriteRefs_Clear();
+        testutil::OpenScreenServices(hge(), snd(), kFrameMs);
+        if (HasFatalFailure()) return;
         g_gameLua.Open();
         ASSERT_EQ(luaL_dostring(g_gameLua.GetState(), gameData.c_str()), 0);
         intro = std::make_unique<T_Intro>();
@@ -188,17 +175,8 @@ protected:
         intro.reset();
         g_modulManager.Process();  // drains what the screen queued
         g_modulManager.Clear();
-        SND_Destroy();
-        SetSoundFactory(nullptr);
-        FNT_Close();
-        GUI_Close();
-        VID_Destroy();
+        testutil::CloseScreenServices();
         CloseEngineData();
-        INP_ClearAll();
-        ACT_InitAll();
-        FX_SetDeltaSource(nullptr);
-        g_frameDelta = 0;
-        g_hge = nullptr;
     }
 
     RecordingHge& hge() { return *hge_; }

@@ -26,7 +26,7 @@
 
 namespace testutil {
 
-void OpenLevelEngine(RecordingHge& hge, RecordingSound& snd, int frameMs) {
+void OpenScreenServices(RecordingHge& hge, RecordingSound& snd, int frameMs) {
     hge.frameSeconds = frameMs / 1000.0f;
     g_hge = &hge;
     g_screenW = 800;
@@ -34,18 +34,36 @@ void OpenLevelEngine(RecordingHge& hge, RecordingSound& snd, int frameMs) {
     g_frameDelta = frameMs;
     FX_SetDeltaSource([] { return static_cast<float>(g_frameDelta) / 1000.0f; });
     SetSoundFactory([&snd] { return &snd; });
-    INI_Init();
-    ASSERT_FALSE(INI_IsError());
     ASSERT_EQ(VID_Init(), 1);
     INP_Init();
     ACT_InitAll();
     ASSERT_EQ(SND_Init(), 1);
-    SND_LoadAll(SND_SAMPLE);
     FNT_Init();
     GUI_Init();
-    WIN_Init();
     SCRCONV_Init();
     SpriteRefs_Clear();
+}
+
+void CloseScreenServices() {
+    SND_Destroy();
+    SetSoundFactory(nullptr);
+    FNT_Close();
+    GUI_Close();
+    VID_Destroy();
+    INP_ClearAll();
+    ACT_InitAll();
+    FX_SetDeltaSource(nullptr);
+    g_frameDelta = 0;
+    g_hge = nullptr;
+}
+
+void OpenLevelEngine(RecordingHge& hge, RecordingSound& snd, int frameMs) {
+    INI_Init();
+    ASSERT_FALSE(INI_IsError());
+    OpenScreenServices(hge, snd, frameMs);
+    if (::testing::Test::HasFatalFailure()) return;
+    SND_LoadAll(SND_SAMPLE);
+    WIN_Init();
     g_gameLua.Open();
     g_gameLua.DoFile("k_gamedata.lua");
     RegisterElementCreators();
@@ -55,18 +73,9 @@ void OpenLevelEngine(RecordingHge& hge, RecordingSound& snd, int frameMs) {
 
 void CloseLevelEngine() {
     RefillSource_Set(nullptr);
-    SND_Destroy();
-    SetSoundFactory(nullptr);
-    FNT_Close();
-    GUI_Close();
-    VID_Destroy();
+    CloseScreenServices();
     INI_Close();
-    INP_ClearAll();
-    ACT_InitAll();
-    FX_SetDeltaSource(nullptr);
     LOG_SetSink(nullptr);
-    g_frameDelta = 0;
-    g_hge = nullptr;
     K_ResetConfig();
 }
 

@@ -8,8 +8,15 @@ class RecordingSound;
 
 namespace testutil {
 
-// Frame timing of frameMs, the recording services, the settings store, video, input, sound (its
-// samples loaded), fonts, GUI, windows, fades, the game data and the element and bonus makers.
+// What any screen draws and sounds with, over the doubles and the engine data the caller opened:
+// frame timing of frameMs, video, input and actions, sound (nothing loaded), fonts, GUI, fades and
+// the sprite references.
+void OpenScreenServices(RecordingHge& hge, RecordingSound& snd, int frameMs);
+// What OpenScreenServices opened, in reverse, with the timing and the doubles let go.
+void CloseScreenServices();
+
+// The settings store, the screen services, the sound samples loaded, windows, the game data and the
+// element and bonus makers.
 void OpenLevelEngine(RecordingHge& hge, RecordingSound& snd, int frameMs);
 // Everything OpenLevelEngine opened, in reverse, back to the default configuration.
 void CloseLevelEngine();
