@@ -118,12 +118,14 @@ bool SdlHge::CreateRenderer() {
         programs_[colorAdd] = LinkProgram(*kind.dialect, colorAdd != 0, error);
         if (!programs_[colorAdd]) return Fail(error);
         glUseProgram(programs_[colorAdd]);
-        // Both draw the picture in its own pixels, top row first.
-        glUniform4f(glGetUniformLocation(programs_[colorAdd], "uView"), 2.0f / screenW_, -2.0f / screenH_, -1.0f,
-                    1.0f);
+        viewLocations_[colorAdd] = glGetUniformLocation(programs_[colorAdd], "uView");
         glUniform1i(glGetUniformLocation(programs_[colorAdd], "uTex"), 0);
     }
     usedProgram_ = programs_[1];
+    GLint maxViewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+    clipMargin_ = std::clamp(std::min(maxViewport[0] - screenW_, maxViewport[1] - screenH_) / 2, 0, kClipMargin);
+    SetView(screenW_, screenH_, clipMargin_);
 
     if (kind.needsVertexArray) {
         glGenVertexArrays(1, &vertexArray_);
@@ -182,7 +184,7 @@ bool SdlHge::CreateRenderer() {
     glEnable(GL_BLEND);
     boundBlend_ = -1;
     // The first viewport is the window's; the picture's frames before the first present need their own.
-    glViewport(0, 0, screenW_, screenH_);
+    SetPictureViewport();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 
@@ -251,6 +253,21 @@ void SdlHge::UseProgram(GLuint program) {
     usedProgram_ = program;
 }
 
+// Both programs draw a w x h picture in its own pixels, top row first, into a viewport `margin`
+// pixels larger on every side.
+void SdlHge::SetView(int w, int h, int margin) {
+    const float vw = static_cast<float>(w + 2 * margin), vh = static_cast<float>(h + 2 * margin);
+    const float m = static_cast<float>(margin);
+    for (int i = 0; i < 2; ++i) {
+        UseProgram(programs_[i]);
+        glUniform4f(viewLocations_[i], 2.0f / vw, -2.0f / vh, 2.0f * m / vw - 1.0f, 1.0f - 2.0f * m / vh);
+    }
+}
+
+void SdlHge::SetPictureViewport() {
+    glViewport(-clipMargin_, -clipMargin_, screenW_ + 2 * clipMargin_, screenH_ + 2 * clipMargin_);
+}
+
 bool SdlHge::Gfx_BeginScene() {
     if (!context_ || inScene_) return false;
     inScene_ = true;
@@ -266,7 +283,7 @@ void SdlHge::BindTarget() {
     bool direct = backPreserved_ && fit_.x == 0 && fit_.y == 0 && fit_.w == screenW_ && fit_.h == screenH_ &&
                   drawableW_ == screenW_ && drawableH_ == screenH_;
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : frameBuffer_);
-    glViewport(0, 0, screenW_, screenH_);
+    SetPictureViewport();
     if (direct && !direct_) {
         // The window's alpha stays opaque, or a compositor would show through.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -360,6 +377,8 @@ void SdlHge::Present() {
     glViewport(r.x, dh - r.y - r.h, r.w, r.h);
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+    // The picture's quad fills the fitted viewport exactly: nothing of it needs clipping.
+    SetView(screenW_, screenH_, 0);
     UseProgram(programs_[0]);
     // The picture texture holds its top row last, so the quad's v runs from 1 at the top.
     const float w = static_cast<float>(screenW_), h = static_cast<float>(screenH_);
@@ -377,7 +396,8 @@ void SdlHge::Present() {
     boundBlend_ = -1;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
-    glViewport(0, 0, screenW_, screenH_);
+    SetView(screenW_, screenH_, clipMargin_);
+    SetPictureViewport();
 }
 
 void SdlHge::Gfx_Clear(std::uint32_t color) {

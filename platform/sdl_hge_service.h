@@ -20,9 +20,15 @@ namespace sdl_hge {
 
 constexpr int kBatchQuads = 16384;  // 65536 vertices: indices still fit 16 bits
 // The vertex buffer is filled front to back across batches and frames, so a batch never waits for
-// the draws before it; a full buffer is orphaned, which gives it fresh storage.
-constexpr int kStreamQuads = 4 * kBatchQuads;
+// the draws before it; a full buffer is orphaned, which gives it fresh storage. One batch long: a
+// software driver keeps each orphaned storage until its draws are done, so a longer one only
+// multiplies the memory held.
+constexpr int kStreamQuads = kBatchQuads;
 constexpr int kFramesInFlight = 1;
+// The picture is drawn through a viewport up to this many pixels larger on every side: a quad
+// reaching off the picture by less than that needs no clipping, which in a software driver sends
+// the whole draw down its slow per-triangle path. The pixels past the picture's edge are never written.
+constexpr int kClipMargin = 1024;
 // A frame that the driver hasn't finished in a second is let go rather than waited for longer.
 constexpr GLuint64 kFrameFenceTimeoutNs = 1000000000;
 
@@ -106,6 +112,8 @@ private:
     void Present();
     void BindTarget();
     void UseProgram(GLuint program);
+    void SetView(int w, int h, int margin);
+    void SetPictureViewport();
     void ThrottleFrames();
     void ChooseDrawableQuery();
     void FitToDrawable();
@@ -143,6 +151,8 @@ private:
     const ContextKind* contextKind_ = nullptr;
     GLuint programs_[2] = {0, 0};  // colour multiplied, colour added
     GLuint usedProgram_ = 0;
+    GLint viewLocations_[2] = {-1, -1};
+    int clipMargin_ = 0;  // kClipMargin, or what the driver's largest viewport leaves of it
     GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
     GLuint frameBuffer_ = 0, pictureTexture_ = 0, whiteTexture_ = 0;
     bool mapRange_ = false;

@@ -183,6 +183,51 @@ TEST_F(SdlHgeTest, PlainAndPerCornerQuadsLandOnTheirPixels) {
     for (const auto& s : samples) EXPECT_PIXEL(shot, s[0], s[1], expected(s[0], s[1]));
 }
 
+// Quads reaching off the picture, a little or by thousands of pixels, keep their visible part with
+// the colours their corners give it, and nothing of them shows anywhere else.
+TEST_F(SdlHgeTest, QuadsReachingOffThePictureKeepTheirVisiblePixels) {
+    const Rgb back{32, 64, 96}, left{240, 0, 0}, right{0, 0, 240};
+    struct Case {
+        const char* name;
+        float x, y, w, h;
+    };
+    const Case cases[] = {
+        {"off the left", -60, 100, 120, 50},
+        {"off the top", 300, -30, 200, 60},
+        {"off the right and bottom", kW - 40, kH - 20, 90, 70},
+        {"far off the left", -5000, 200, 5100, 40},
+        {"far off every side", -3000, -3000, kW + 6000, kH + 6000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(hge->Gfx_BeginScene());
+        hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+        hgeQuad q = Quad(c.x, c.y, c.w, c.h, 0);
+        for (int i = 0; i < 4; ++i) {
+            const Rgb& from = (i == 0 || i == 3) ? left : right;
+            q.v[i].col = Argb(255, from.r, from.g, from.b);
+        }
+        hge->Gfx_RenderQuad(&q);
+        hge->Gfx_EndScene();
+        Picture shot = Shot();
+
+        const int x0 = std::max(0, static_cast<int>(c.x)), x1 = std::min(kW, static_cast<int>(c.x + c.w));
+        const int y0 = std::max(0, static_cast<int>(c.y)), y1 = std::min(kH, static_cast<int>(c.y + c.h));
+        auto along = [&](int px) {
+            float t = (px + 0.5f - c.x) / c.w;
+            auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+            return Rgb{mix(left.r, right.r), mix(left.g, right.g), mix(left.b, right.b)};
+        };
+        const int xs[] = {x0, (x0 + x1) / 2, x1 - 1}, ys[] = {y0, (y0 + y1) / 2, y1 - 1};
+        for (int px : xs)
+            for (int py : ys) EXPECT_PIXEL(shot, px, py, along(px));
+        if (x1 < kW) EXPECT_PIXEL(shot, x1, (y0 + y1) / 2, back);
+        if (y1 < kH) EXPECT_PIXEL(shot, (x0 + x1) / 2, y1, back);
+        if (x0 > 0) EXPECT_PIXEL(shot, x0 - 1, (y0 + y1) / 2, back);
+        if (y0 > 0) EXPECT_PIXEL(shot, (x0 + x1) / 2, y0 - 1, back);
+    }
+}
+
 TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
     const Rgb back{40, 60, 80};
     const int texel[4] = {200, 100, 150, 200};  // a, r, g, b
@@ -592,6 +637,8 @@ TEST(SdlHgeFit, AFullScreenPictureIsLetterboxedWholeAndThePointerFollows) {
     SDL_GL_GetDrawableSize(window, &dw, &dh);
     ASSERT_EQ(dw, 1024);
     ASSERT_EQ(dh, 768);
+    // The second frame, after a present, draws as the first.
+    DrawCornerPicture(hge, w, h);
     DrawCornerPicture(hge, w, h);
     PictureRect r = FitPicture(dw, dh, w, h);
     ASSERT_EQ(r.w, 1024);
