@@ -20,14 +20,14 @@ constexpr int kWaitWhileSuspendedMs = 100;
 
 const ShaderDialect kCoreDialect = {
     "#version 330 core\n#define ATTR in\n#define VOUT out\n",
-    "#version 330 core\n#define VIN in\n#define TEX texture\nout vec4 fragColor;\n#define FRAG fragColor\n"};
+    "#version 330 core\n#define VIN in\n#define TEX texture\nout vec4 fragColor;\n#define FRAG fragColor\n", true};
 const ShaderDialect kLegacyDialect = {
     "#version 120\n#define ATTR attribute\n#define VOUT varying\n",
-    "#version 120\n#define VIN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n"};
+    "#version 120\n#define VIN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n", true};
 const ShaderDialect kEsDialect = {
     "#version 100\n#define ATTR attribute\n#define VOUT varying\n",
     "#version 100\n#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n"
-    "#endif\n#define VIN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n"};
+    "#endif\n#define VIN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n", false};
 
 // Context kinds tried in order: a core profile for desktops, then the older desktop and ES
 // profiles some drivers (and EGL-only setups) offer instead.

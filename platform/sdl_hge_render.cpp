@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,10 @@ static_assert(sizeof(hgeVertex) == 24, "hgeVertex layout is uploaded as is");
 
 // Textured quads with per-corner colours, the colour either multiplied with the texel or added to
 // it: one program each, so no fragment pays for the other. Colours arrive as ARGB words, so the
-// bytes read B, G, R, A.
+// bytes read B, G, R, A. A quad drawn as one triangle has its texture coordinates run on to 2 along
+// its far edges, and past 1 is outside the quad. Its right and bottom edges keep a quad's rule
+// (a pixel centre on the right edge is out, one on the bottom edge in), with half a subpixel to
+// spare so that rounding can't turn it.
 const char* kVertexBody = R"(
 ATTR vec2 aPos;
 ATTR vec4 aCol;
@@ -46,6 +50,10 @@ VIN vec4 vCol;
 VIN vec2 vUV;
 uniform sampler2D uTex;
 void main() {
+#ifdef ONE_TRIANGLE
+    vec2 spare = fwidth(vUV) * (1.0 / 512.0);
+    if (vUV.x >= 1.0 - spare.x || vUV.y > 1.0 + spare.y) discard;
+#endif
     vec4 t = TEX(uTex, vUV);
 #ifdef COLOR_ADD
     FRAG = vec4(min(t.rgb + vCol.rgb, vec3(1.0)), t.a * vCol.a);
@@ -72,13 +80,14 @@ GLuint CompileShader(GLenum type, const char* head, const char* defines, const c
     return shader;
 }
 
-// The quad program of the dialect, with the colour multiplied or added; 0 and the reason on failure.
-GLuint LinkProgram(const ShaderDialect& dialect, bool colorAdd, std::string& error) {
+// The quad program of the dialect, with the colour multiplied or added, for quads or for quads
+// drawn as one triangle; 0 and the reason on failure.
+GLuint LinkProgram(const ShaderDialect& dialect, bool colorAdd, bool oneTriangle, std::string& error) {
     std::string log;
+    const std::string defines =
+        std::string(colorAdd ? "#define COLOR_ADD\n" : "") + (oneTriangle ? "#define ONE_TRIANGLE\n" : "");
     GLuint vs = CompileShader(GL_VERTEX_SHADER, dialect.vertexHead, "", kVertexBody, log);
-    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, dialect.fragmentHead, colorAdd ? "#define COLOR_ADD\n" : "",
-                                   kFragmentBody, log)
-                   : 0;
+    GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, dialect.fragmentHead, defines.c_str(), kFragmentBody, log) : 0;
     if (!fs) {
         if (vs) glDeleteShader(vs);
         error = "Can't compile the shader: " + log;
@@ -113,15 +122,19 @@ bool SdlHge::CreateRenderer() {
     if (!es && epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object"))
         return Fail("OpenGL framebuffer objects are not available");
 
-    for (int colorAdd = 0; colorAdd < 2; ++colorAdd) {
+    // The one-triangle programs need derivatives; without them every quad is two triangles.
+    oneTriangles_ = kind.dialect->derivatives;
+    for (int i = 0; i < 4; ++i) {
+        const bool oneTriangle = (i & 2) != 0;
+        if (oneTriangle && !oneTriangles_) continue;
         std::string error;
-        programs_[colorAdd] = LinkProgram(*kind.dialect, colorAdd != 0, error);
-        if (!programs_[colorAdd]) return Fail(error);
-        glUseProgram(programs_[colorAdd]);
-        viewLocations_[colorAdd] = glGetUniformLocation(programs_[colorAdd], "uView");
-        glUniform1i(glGetUniformLocation(programs_[colorAdd], "uTex"), 0);
+        programs_[i] = LinkProgram(*kind.dialect, (i & 1) != 0, oneTriangle, error);
+        if (!programs_[i]) return Fail(error);
+        glUseProgram(programs_[i]);
+        viewLocations_[i] = glGetUniformLocation(programs_[i], "uView");
+        glUniform1i(glGetUniformLocation(programs_[i], "uTex"), 0);
+        usedProgram_ = programs_[i];
     }
-    usedProgram_ = programs_[1];
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
     clipMargin_ = std::clamp(std::min(maxViewport[0] - screenW_, maxViewport[1] - screenH_) / 2, 0, kClipMargin);
@@ -138,9 +151,18 @@ bool SdlHge::CreateRenderer() {
         GLushort* i = &indices[q * 6];
         i[0] = base, i[1] = base + 1, i[2] = base + 2, i[3] = base + 2, i[4] = base + 3, i[5] = base;
     }
+    glGenBuffers(1, &triangleIndexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangleIndexBuffer_);
+    std::vector<GLushort> triangles(kBatchQuads * 3);
+    for (int q = 0; q < kBatchQuads; ++q) {  // the quad's first, second and last corners
+        GLushort base = static_cast<GLushort>(q * 4);
+        triangles[q * 3] = base, triangles[q * 3 + 1] = base + 1, triangles[q * 3 + 2] = base + 3;
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, triangles.size() * sizeof(GLushort), triangles.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &indexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(GLushort), indices.data(), GL_STATIC_DRAW);
+    boundIndices_ = indexBuffer_;
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, kStreamQuads * 4 * sizeof(hgeVertex), nullptr, GL_STREAM_DRAW);
@@ -214,15 +236,15 @@ void SdlHge::DestroyRenderer() {
     GLuint textures[] = {pictureTexture_, whiteTexture_};
     glDeleteTextures(2, textures);
     if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
-    GLuint buffers[] = {vertexBuffer_, indexBuffer_};
-    glDeleteBuffers(2, buffers);
+    GLuint buffers[] = {vertexBuffer_, indexBuffer_, triangleIndexBuffer_};
+    glDeleteBuffers(3, buffers);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
     for (GLuint& program : programs_) {
         if (program) glDeleteProgram(program);
         program = 0;
     }
     usedProgram_ = 0;
-    vertexArray_ = vertexBuffer_ = indexBuffer_ = frameBuffer_ = pictureTexture_ = whiteTexture_ = 0;
+    vertexArray_ = vertexBuffer_ = indexBuffer_ = triangleIndexBuffer_ = boundIndices_ = frameBuffer_ = pictureTexture_ = whiteTexture_ = 0;
     direct_ = false;
     vertices_.clear();
     batchQuads_ = 0;
@@ -258,7 +280,8 @@ void SdlHge::UseProgram(GLuint program) {
 void SdlHge::SetView(int w, int h, int margin) {
     const float vw = static_cast<float>(w + 2 * margin), vh = static_cast<float>(h + 2 * margin);
     const float m = static_cast<float>(margin);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
+        if (!programs_[i]) continue;
         UseProgram(programs_[i]);
         glUniform4f(viewLocations_[i], 2.0f / vw, -2.0f / vh, 2.0f * m / vw - 1.0f, 1.0f - 2.0f * m / vh);
     }
@@ -422,25 +445,50 @@ void SdlHge::Gfx_SetTransform(float x, float y, float dx, float dy, float rot, f
     transformed_ = true;
 }
 
+namespace {
+
+// One colour, the whole texture the right way round, upright, unmirrored and small.
+bool FitsOneTriangle(const hgeVertex* v) {
+    const std::uint32_t col = v[0].col;
+    if (v[1].col != col || v[2].col != col || v[3].col != col) return false;
+    if (v[0].tx != 0 || v[0].ty != 0 || v[1].tx != 1 || v[1].ty != 0 || v[2].tx != 1 || v[2].ty != 1 ||
+        v[3].tx != 0 || v[3].ty != 1)
+        return false;
+    if (v[1].y != v[0].y || v[2].y != v[3].y || v[3].x != v[0].x || v[2].x != v[1].x) return false;
+    const float w = v[1].x - v[0].x, h = v[3].y - v[0].y;
+    return w > 0 && h > 0 && w <= kOneTriangleMaxSide && h <= kOneTriangleMaxSide;
+}
+
+}  // namespace
+
 void SdlHge::Gfx_RenderQuad(const hgeQuad* quad) {
     if (!context_ || !quad) return;
-    if (batchQuads_ > 0 && (quad->tex != batchTex_ || quad->blend != batchBlend_)) Flush();
+    hgeVertex v[4];
+    std::copy(quad->v, quad->v + 4, v);
+    if (transformed_) {
+        for (hgeVertex& corner : v) {
+            float x = corner.x, y = corner.y;
+            corner.x = matrix_[0] * x + matrix_[1] * y + matrix_[2];
+            corner.y = matrix_[3] * x + matrix_[4] * y + matrix_[5];
+        }
+    }
+    const bool oneTriangle = oneTriangles_ && FitsOneTriangle(v);
+    if (batchQuads_ > 0 && (quad->tex != batchTex_ || quad->blend != batchBlend_ || oneTriangle != batchOneTriangle_))
+        Flush();
     if (batchQuads_ == kBatchQuads) Flush();
     batchTex_ = quad->tex;
     batchBlend_ = quad->blend;
-    hgeVertex* out = &vertices_[static_cast<std::size_t>(batchQuads_) * 4];
-    std::copy(quad->v, quad->v + 4, out);
-    if (transformed_) {
-        for (int i = 0; i < 4; ++i) {
-            float x = out[i].x, y = out[i].y;
-            out[i].x = matrix_[0] * x + matrix_[1] * y + matrix_[2];
-            out[i].y = matrix_[3] * x + matrix_[4] * y + matrix_[5];
-        }
+    batchOneTriangle_ = oneTriangle;
+    if (oneTriangle) {
+        // Corners 1 and 3 pushed out to twice the quad; corner 2 is not drawn.
+        v[1].x = 2 * v[1].x - v[0].x, v[1].tx = 2;
+        v[3].y = 2 * v[3].y - v[0].y, v[3].ty = 2;
     }
+    std::copy(v, v + 4, &vertices_[static_cast<std::size_t>(batchQuads_) * 4]);
     ++batchQuads_;
 }
 
-void SdlHge::BindBatchState(HTEXTURE tex, int blend) {
+void SdlHge::BindBatchState(HTEXTURE tex, int blend, bool oneTriangle) {
     GLuint name = whiteTexture_;
     if (tex) {
         auto it = textures_.find(tex);
@@ -450,7 +498,7 @@ void SdlHge::BindBatchState(HTEXTURE tex, int blend) {
         glBindTexture(GL_TEXTURE_2D, name);
         boundTexture_ = name;
     }
-    UseProgram(programs_[(blend & BLEND_COLORADD) ? 1 : 0]);
+    UseProgram(programs_[((blend & BLEND_COLORADD) ? 1 : 0) + (oneTriangle ? 2 : 0)]);
     if (blend != boundBlend_) {
         glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
         boundBlend_ = blend;
@@ -458,7 +506,7 @@ void SdlHge::BindBatchState(HTEXTURE tex, int blend) {
 }
 
 // Copies the quads into the next free part of the vertex buffer and draws them.
-void SdlHge::DrawQuads(const hgeVertex* vertices, int quads) {
+void SdlHge::DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle) {
     if (streamedQuads_ + quads > kStreamQuads) {
         glBufferData(GL_ARRAY_BUFFER, kStreamQuads * 4 * sizeof(hgeVertex), nullptr, GL_STREAM_DRAW);
         streamedQuads_ = 0;
@@ -478,14 +526,19 @@ void SdlHge::DrawQuads(const hgeVertex* vertices, int quads) {
     glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, x)));
     glVertexAttribPointer(kAttrCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(hgeVertex), offset(offsetof(hgeVertex, col)));
     glVertexAttribPointer(kAttrUV, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, tx)));
-    glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_SHORT, nullptr);
+    const GLuint indices = oneTriangle ? triangleIndexBuffer_ : indexBuffer_;
+    if (indices != boundIndices_) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+        boundIndices_ = indices;
+    }
+    glDrawElements(GL_TRIANGLES, quads * (oneTriangle ? 3 : 6), GL_UNSIGNED_SHORT, nullptr);
     streamedQuads_ += quads;
 }
 
 void SdlHge::Flush() {
     if (batchQuads_ == 0 || !context_) return;
-    BindBatchState(batchTex_, batchBlend_);
-    DrawQuads(vertices_.data(), batchQuads_);
+    BindBatchState(batchTex_, batchBlend_, batchOneTriangle_);
+    DrawQuads(vertices_.data(), batchQuads_, batchOneTriangle_);
     batchQuads_ = 0;
 }
 

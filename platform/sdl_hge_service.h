@@ -19,6 +19,10 @@
 namespace sdl_hge {
 
 constexpr int kBatchQuads = 16384;  // 65536 vertices: indices still fit 16 bits
+// A small upright quad of one colour showing its whole texture is drawn as one triangle twice its
+// size, the half past the quad left unshaded: a software driver's cost per small quad is its
+// triangles. Up to this many pixels a side; beyond, the doubled area costs more than the triangle.
+constexpr float kOneTriangleMaxSide = 16.0f;
 // The vertex buffer is filled front to back across batches and frames, so a batch never waits for
 // the draws before it; a full buffer is orphaned, which gives it fresh storage. One batch long: a
 // software driver keeps each orphaned storage until its draws are done, so a longer one only
@@ -37,6 +41,7 @@ enum Attribute : GLuint { kAttrPos = 0, kAttrCol = 1, kAttrUV = 2 };
 struct ShaderDialect {
     const char* vertexHead;
     const char* fragmentHead;
+    bool derivatives;  // fwidth() without an extension
 };
 
 // An OpenGL context kind the window may get, with the shader dialect it speaks.
@@ -107,8 +112,8 @@ private:
     void ApplyCursor();
 
     void Flush();
-    void BindBatchState(HTEXTURE tex, int blend);
-    void DrawQuads(const hgeVertex* vertices, int quads);
+    void BindBatchState(HTEXTURE tex, int blend, bool oneTriangle);
+    void DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle = false);
     void Present();
     void BindTarget();
     void UseProgram(GLuint program);
@@ -149,11 +154,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     const ContextKind* contextKind_ = nullptr;
-    GLuint programs_[2] = {0, 0};  // colour multiplied, colour added
+    // Colour multiplied, colour added; then the same for quads drawn as one triangle.
+    GLuint programs_[4] = {0, 0, 0, 0};
     GLuint usedProgram_ = 0;
-    GLint viewLocations_[2] = {-1, -1};
+    GLint viewLocations_[4] = {-1, -1, -1, -1};
     int clipMargin_ = 0;  // kClipMargin, or what the driver's largest viewport leaves of it
-    GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+    GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, triangleIndexBuffer_ = 0;
+    GLuint boundIndices_ = 0;
+    bool oneTriangles_ = false;  // the one-triangle programs compiled
     GLuint frameBuffer_ = 0, pictureTexture_ = 0, whiteTexture_ = 0;
     bool mapRange_ = false;
     bool fences_ = false;  // sync objects: the frames in flight are held to kFramesInFlight
@@ -175,6 +183,7 @@ private:
     int batchQuads_ = 0;
     HTEXTURE batchTex_ = 0;
     int batchBlend_ = BLEND_DEFAULT;
+    bool batchOneTriangle_ = false;
     GLuint boundTexture_ = 0;
     int boundBlend_ = -1;
     bool inScene_ = false;

@@ -228,6 +228,96 @@ TEST_F(SdlHgeTest, QuadsReachingOffThePictureKeepTheirVisiblePixels) {
     }
 }
 
+// Small quads of one colour are drawn another way than large ones; they still cover exactly the
+// pixels whose centres they hold and show their texture texel for texel.
+TEST_F(SdlHgeTest, SmallQuadsCoverExactlyTheirPixelsWithTheirTexels) {
+    const Rgb back{32, 64, 96};
+    std::vector<std::uint32_t> texels(16);
+    for (int i = 0; i < 16; ++i) texels[i] = Argb(255, 40 + i * 12, 200 - i * 10, (i % 4) * 60);
+    std::string png = TempPath("texels.png");
+    WritePng(png, 4, 4, texels);
+    HTEXTURE tex = hge->Texture_Load(png.c_str());
+    ASSERT_NE(tex, 0u);
+
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    hgeQuad textured = Quad(100, 100, 4, 4, Argb(255, 255, 255, 255), tex);
+    hge->Gfx_RenderQuad(&textured);
+    const Rgb flat{220, 180, 20};
+    hgeQuad halfway = Quad(300.5f, 100.5f, 10, 10, Argb(255, flat.r, flat.g, flat.b));
+    hge->Gfx_RenderQuad(&halfway);
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            std::uint32_t t = texels[y * 4 + x];
+            EXPECT_PIXEL(shot, 100 + x, 100 + y,
+                         (Rgb{static_cast<int>(t >> 16 & 0xFF), static_cast<int>(t >> 8 & 0xFF), static_cast<int>(t & 0xFF)}));
+        }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_PIXEL(shot, 104, 100 + i, back);
+        EXPECT_PIXEL(shot, 100 + i, 104, back);
+        EXPECT_PIXEL(shot, 99, 100 + i, back);
+    }
+    // Its edges on pixel centres: columns 300-309 (the left edge in, the right out), rows 101-110
+    // (the top edge out, the bottom in, OpenGL's rule seen with the top row first).
+    for (int i : {300, 305, 309}) {
+        EXPECT_PIXEL(shot, i, 101, flat);
+        EXPECT_PIXEL(shot, i, 110, flat);
+        EXPECT_PIXEL(shot, 300, i - 199, flat);
+        EXPECT_PIXEL(shot, 309, i - 199, flat);
+        EXPECT_PIXEL(shot, i, 100, back);
+        EXPECT_PIXEL(shot, i, 111, back);
+        EXPECT_PIXEL(shot, 299, i - 199, back);
+        EXPECT_PIXEL(shot, 310, i - 199, back);
+    }
+    EXPECT_PIXEL(shot, 315, 115, back);
+    hge->Texture_Free(tex);
+}
+
+// Where a small quad's edges fall on or near pixel centres, its first and last rows and columns
+// are those of the rule large quads follow: a centre on the left or bottom edge is in, one on the
+// right or top edge is out.
+TEST_F(SdlHgeTest, SmallQuadsKeepTheEdgeRuleAtEveryOffset) {
+    const Rgb back{0, 0, 0}, flat{250, 250, 250};
+    const float step = 1.0f / 256;  // positions on the rasteriser's own grid
+    const float offsets[] = {0, 0.25f, 0.5f, 0.75f, 0.5f - step, 0.5f + step};
+    const float sizes[] = {3, 4.5f, 16};
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    struct Placed {
+        float x, y, w, h;
+    };
+    std::vector<Placed> placed;
+    for (size_t i = 0; i < std::size(offsets); ++i)
+        for (size_t j = 0; j < std::size(sizes); ++j) {
+            Placed p{40.0f * static_cast<float>(i + 1) + offsets[i], 40.0f * static_cast<float>(j + 1) + offsets[(i + j) % 6],
+                     sizes[j], sizes[(j + 1) % 3]};
+            hgeQuad q = Quad(p.x, p.y, p.w, p.h, Argb(255, flat.r, flat.g, flat.b));
+            hge->Gfx_RenderQuad(&q);
+            placed.push_back(p);
+        }
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    for (const Placed& p : placed) {
+        SCOPED_TRACE(::testing::Message() << "quad at " << p.x << ", " << p.y << " size " << p.w << " x " << p.h);
+        // The first and last column whose centre is in [left, right), row in (top, bottom].
+        const int x0 = static_cast<int>(std::ceil(p.x - 0.5f)), x1 = static_cast<int>(std::ceil(p.x + p.w - 0.5f)) - 1;
+        const int y0 = static_cast<int>(std::floor(p.y - 0.5f)) + 1, y1 = static_cast<int>(std::floor(p.y + p.h - 0.5f));
+        const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+        EXPECT_PIXEL(shot, x0, my, flat);
+        EXPECT_PIXEL(shot, x1, my, flat);
+        EXPECT_PIXEL(shot, mx, y0, flat);
+        EXPECT_PIXEL(shot, mx, y1, flat);
+        EXPECT_PIXEL(shot, x0 - 1, my, back);
+        EXPECT_PIXEL(shot, x1 + 1, my, back);
+        EXPECT_PIXEL(shot, mx, y0 - 1, back);
+        EXPECT_PIXEL(shot, mx, y1 + 1, back);
+        EXPECT_PIXEL(shot, x1 + 1, y1 + 1, back);
+    }
+}
+
 TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
     const Rgb back{40, 60, 80};
     const int texel[4] = {200, 100, 150, 200};  // a, r, g, b
@@ -245,12 +335,15 @@ TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
         {BLEND_COLORADD | BLEND_ALPHABLEND, true}, {BLEND_COLORADD | BLEND_ALPHAADD, true},
         {BLEND_COLORMUL | BLEND_ALPHABLEND, false}, {BLEND_COLORADD | BLEND_ALPHAADD, false},
     };
+    // Each case as a large quad and as a small one, which the service draws another way.
     ASSERT_TRUE(hge->Gfx_BeginScene());
     hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
-    for (int i = 0; i < 6; ++i) {
-        hgeQuad q = Quad(20.0f + i * 60, 100, 40, 40, Argb(vertex[0], vertex[1], vertex[2], vertex[3]),
-                         cases[i].textured ? tex : 0, cases[i].blend);
-        hge->Gfx_RenderQuad(&q);
+    for (float size : {40.0f, 12.0f}) {
+        for (int i = 0; i < 6; ++i) {
+            hgeQuad q = Quad(20.0f + i * 60, size > 20 ? 100.0f : 200.0f, size, size,
+                             Argb(vertex[0], vertex[1], vertex[2], vertex[3]), cases[i].textured ? tex : 0, cases[i].blend);
+            hge->Gfx_RenderQuad(&q);
+        }
     }
     hge->Gfx_EndScene();
     Picture shot = Shot();
@@ -272,6 +365,7 @@ TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
         }
         SCOPED_TRACE("case " + std::to_string(i));
         EXPECT_PIXEL(shot, 40 + i * 60, 120, (Rgb{out[0], out[1], out[2]}));
+        EXPECT_PIXEL(shot, 26 + i * 60, 206, (Rgb{out[0], out[1], out[2]}));
     }
     hge->Texture_Free(tex);
 }
