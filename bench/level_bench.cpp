@@ -3,10 +3,10 @@
 // texts, combo texts and particle trains in the air; and the start-up, from opening the engine to the
 // first drawn frame of level play. Each runs over the recording graphics double (the engine's own
 // work) and over the real SDL/OpenGL service under SDL's offscreen driver (draw and present too),
-// which also reports the median and 90th percentile frame and the process's peak resident memory.
+// which also reports the median and 90th percentile frame and the process's resident memory, its
+// peak and at the end of level play.
 // The frame clock is driven at 60 frames a second, so effects run as they would on screen.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +42,7 @@ constexpr int kLastDay = 25;
 constexpr int kFramesPerCollection = 20;
 constexpr int kElementsPerCollection = 8;
 constexpr int kStartFrameLimit = 600;
+constexpr int kMeasuredFrames = 1000;
 
 std::uint32_t g_clockMs = 0;
 
@@ -111,11 +112,19 @@ bool Frame(RecordingHge* hge) {
     return !ended;
 }
 
-double PeakResidentMb() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // the kernel counts KiB
+// A figure of the kernel's status of this process, in MB; 0 when unreadable.
+double StatusMb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::strtod(line.c_str() + field.size(), nullptr) / 1024.0;  // in KiB
+    return 0;
 }
+double ResidentMb() { return StatusMb("VmRSS:"); }
+double PeakResidentMb() { return StatusMb("VmHWM:"); }
+
+// The peak starts again from what is resident now, so that it counts one game's level play and not
+// the benchmarks run before it in this process.
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Elements collected across the field: their flights, bursts, mana and combo texts start.
 void Collect(int frame) {
@@ -180,6 +189,7 @@ BENCHMARK(BM_StartUpToFirstLevelFrame)
 
 void BM_LevelPlayFrame(benchmark::State& state) {
     const Service service = static_cast<Service>(state.range(0));
+    ResetPeakResident();
     auto hge = MakeDouble(service);
     if (!OpenGame(hge.get(), kLastDay)) return state.SkipWithError("the game did not open");
     // Through the day's opening (its fade, text and the elements coming) into play.
@@ -198,7 +208,7 @@ void BM_LevelPlayFrame(benchmark::State& state) {
 
     std::size_t quads = 0;
     std::vector<double> framesUs;
-    framesUs.reserve(4096);
+    framesUs.reserve(kMeasuredFrames);
     for (auto _ : state) {
         if (++frame % kFramesPerCollection == 0) Collect(frame);
         auto start = std::chrono::steady_clock::now();
@@ -220,9 +230,17 @@ void BM_LevelPlayFrame(benchmark::State& state) {
         state.counters["p90_us"] = framesUs[framesUs.size() * 9 / 10];
     }
     state.counters["peak_rss_mb"] = PeakResidentMb();
+    state.counters["rss_mb"] = ResidentMb();
     CloseGame();
 }
-BENCHMARK(BM_LevelPlayFrame)->ArgName("real_gl")->Arg(kRecording)->Arg(kRealGl)->Unit(benchmark::kMicrosecond);
+// One game per case, as the player has it: a fixed number of frames, so the framework doesn't open
+// it again to find how many to run.
+BENCHMARK(BM_LevelPlayFrame)
+    ->ArgName("real_gl")
+    ->Arg(kRecording)
+    ->Arg(kRealGl)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -275,6 +278,21 @@ std::uint32_t TimeMs() {
 
 void SleepMs(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void KeepFreedMemoryReturned() {
+#if defined(__GLIBC__)
+    // Setting the trim threshold fixes both thresholds at their defaults: blocks from 128 KiB are
+    // mapped on their own and unmapped when freed.
+    constexpr int kTrimThreshold = 128 * 1024;
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace os

@@ -89,4 +89,12 @@ bool ProbeWritable(const std::string& dir);
 std::uint32_t TimeMs();  // monotonic milliseconds
 void SleepMs(int ms);
 
+// Large blocks freed (pictures, the driver's buffers) go back to the system rather than staying
+// in the heap: left to itself the allocator raises its thresholds after each such block and keeps
+// tens of megabytes it no longer uses.
+void KeepFreedMemoryReturned();
+// Gives back the free pages the heap holds between blocks still in use: after a screen's loading,
+// which leaves the heap full of holes.
+void ReturnFreeMemory();
+
 }  // namespace os

@@ -148,6 +148,7 @@ void ReopenConsoleStreams() {
 }  // namespace
 
 void Game_Configure() {
+    os::KeepFreedMemoryReturned();
     g_gameCallbacks.OnInit = Game_Init;
     g_gameCallbacks.OnShutdown = Game_Shutdown;
     g_gameCallbacks.OnExitRequest = Game_ExitRequest;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/log.h"
+#include "platform/os_services.h"
 
 T_ModulManager g_modulManager;
 
@@ -68,11 +69,14 @@ void T_ModulManager::Run(const ModulRequest& request) {
 }
 
 void T_ModulManager::Process() {
+    const bool changed = !requests_.empty();
     while (!requests_.empty()) {
         ModulRequest request = requests_.front();
         requests_.pop_front();
         Run(request);
     }
+    // What the old screen held and the new one's loading used in passing goes back to the system.
+    if (changed) os::ReturnFreeMemory();
     std::shared_ptr<T_Modul> screen = current_.lock();
     if (screen)
         screen->Process();
