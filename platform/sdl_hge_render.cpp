@@ -473,12 +473,16 @@ void SdlHge::Gfx_RenderQuad(const hgeQuad* quad) {
         }
     }
     const bool oneTriangle = oneTriangles_ && FitsOneTriangle(v);
-    if (batchQuads_ > 0 && (quad->tex != batchTex_ || quad->blend != batchBlend_ || oneTriangle != batchOneTriangle_))
+    const bool opaque = (quad->blend & BLEND_ALPHABLEND) && (v[0].col & v[1].col & v[2].col & v[3].col) >> 24 == 0xFF &&
+                        TextureOpaque(quad->tex);
+    if (batchQuads_ > 0 && (quad->tex != batchTex_ || quad->blend != batchBlend_ || oneTriangle != batchOneTriangle_ ||
+                            opaque != batchOpaque_))
         Flush();
     if (batchQuads_ == kBatchQuads) Flush();
     batchTex_ = quad->tex;
     batchBlend_ = quad->blend;
     batchOneTriangle_ = oneTriangle;
+    batchOpaque_ = opaque;
     if (oneTriangle) {
         // Corners 1 and 3 pushed out to twice the quad; corner 2 is not drawn.
         v[1].x = 2 * v[1].x - v[0].x, v[1].tx = 2;
@@ -488,7 +492,17 @@ void SdlHge::Gfx_RenderQuad(const hgeQuad* quad) {
     ++batchQuads_;
 }
 
-void SdlHge::BindBatchState(HTEXTURE tex, int blend, bool oneTriangle) {
+// A missing texture draws white, which is opaque.
+bool SdlHge::TextureOpaque(HTEXTURE tex) {
+    if (opacityKnown_ && tex == opacityTex_) return opacity_;
+    auto it = textures_.find(tex);
+    opacityKnown_ = true;
+    opacityTex_ = tex;
+    opacity_ = it == textures_.end() || it->second.opaque;
+    return opacity_;
+}
+
+void SdlHge::BindBatchState(HTEXTURE tex, int blend, bool oneTriangle, bool opaque) {
     GLuint name = whiteTexture_;
     if (tex) {
         auto it = textures_.find(tex);
@@ -499,9 +513,15 @@ void SdlHge::BindBatchState(HTEXTURE tex, int blend, bool oneTriangle) {
         boundTexture_ = name;
     }
     UseProgram(programs_[((blend & BLEND_COLORADD) ? 1 : 0) + (oneTriangle ? 2 : 0)]);
-    if (blend != boundBlend_) {
-        glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
-        boundBlend_ = blend;
+    const int state = opaque ? kUnblended : blend;
+    if (state != boundBlend_) {
+        if (opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+        }
+        boundBlend_ = state;
     }
 }
 
@@ -537,7 +557,7 @@ void SdlHge::DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle) {
 
 void SdlHge::Flush() {
     if (batchQuads_ == 0 || !context_) return;
-    BindBatchState(batchTex_, batchBlend_, batchOneTriangle_);
+    BindBatchState(batchTex_, batchBlend_, batchOneTriangle_, batchOpaque_);
     DrawQuads(vertices_.data(), batchQuads_, batchOneTriangle_);
     batchQuads_ = 0;
 }
@@ -564,7 +584,12 @@ HTEXTURE SdlHge::Texture_Load(const char* file) {
                         rgba->w * 4, &packed[static_cast<std::size_t>(y) * rgba->w * 4]);
         pixels = packed.data();
     }
+    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
+    const std::size_t size = static_cast<std::size_t>(texture.width) * texture.height * 4;
+    texture.opaque = true;
+    for (std::size_t alpha = 3; alpha < size && texture.opaque; alpha += 4) texture.opaque = bytes[alpha] == 0xFF;
     Flush();
+    opacityKnown_ = false;
     glGenTextures(1, &texture.name);
     glBindTexture(GL_TEXTURE_2D, texture.name);
     boundTexture_ = texture.name;
@@ -584,6 +609,7 @@ void SdlHge::Texture_Free(HTEXTURE tex) {
     if (it == textures_.end()) return;
     if (batchQuads_ > 0 && batchTex_ == tex) Flush();
     if (boundTexture_ == it->second.name) boundTexture_ = 0;
+    opacityKnown_ = false;
     glDeleteTextures(1, &it->second.name);
     textures_.erase(it);
 }

@@ -37,6 +37,7 @@ constexpr int kClipMargin = 1024;
 constexpr GLuint64 kFrameFenceTimeoutNs = 1000000000;
 
 enum Attribute : GLuint { kAttrPos = 0, kAttrCol = 1, kAttrUV = 2 };
+constexpr int kUnblended = -2;  // the bound blend state of an opaque batch (-1: not known)
 
 struct ShaderDialect {
     const char* vertexHead;
@@ -55,6 +56,7 @@ struct ContextKind {
 struct Texture {
     GLuint name = 0;
     int width = 0, height = 0;
+    bool opaque = false;  // every texel's alpha full
 };
 
 class SdlHge final : public HgeService {
@@ -112,7 +114,8 @@ private:
     void ApplyCursor();
 
     void Flush();
-    void BindBatchState(HTEXTURE tex, int blend, bool oneTriangle);
+    void BindBatchState(HTEXTURE tex, int blend, bool oneTriangle, bool opaque);
+    bool TextureOpaque(HTEXTURE tex);
     void DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle = false);
     void Present();
     void BindTarget();
@@ -184,6 +187,12 @@ private:
     HTEXTURE batchTex_ = 0;
     int batchBlend_ = BLEND_DEFAULT;
     bool batchOneTriangle_ = false;
+    // An alpha-blended quad of full alpha over an opaque texture covers what is under it: drawn
+    // without blending, which a software driver does without reading the picture back.
+    bool batchOpaque_ = false;
+    bool opacityKnown_ = false;  // the last texture asked about, and its answer
+    HTEXTURE opacityTex_ = 0;
+    bool opacity_ = false;
     GLuint boundTexture_ = 0;
     int boundBlend_ = -1;
     bool inScene_ = false;

@@ -370,6 +370,55 @@ TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
     hge->Texture_Free(tex);
 }
 
+// Quads that hide what is under them are drawn another way; those that don't still blend: a texture
+// with one clear texel, a see-through colour, additive blending.
+TEST_F(SdlHgeTest, OpaqueQuadsCoverWhatIsUnderAndTheRestStillBlend) {
+    const Rgb back{40, 60, 80}, texel{200, 120, 20};
+    std::vector<std::uint32_t> solid(16, Argb(255, texel.r, texel.g, texel.b)), holed = solid;
+    holed[15] = Argb(0, texel.r, texel.g, texel.b);
+    std::string solidPng = TempPath("solid_opaque.png"), holedPng = TempPath("holed.png");
+    WritePng(solidPng, 4, 4, solid);
+    WritePng(holedPng, 4, 4, holed);
+    HTEXTURE solidTex = hge->Texture_Load(solidPng.c_str()), holedTex = hge->Texture_Load(holedPng.c_str());
+    ASSERT_NE(solidTex, 0u);
+    ASSERT_NE(holedTex, 0u);
+    auto mix = [&](const Rgb& src, float a, bool add) {
+        auto one = [&](int s, int d) { return std::min(255, static_cast<int>(std::lround(s * a + d * (add ? 1 : 1 - a)))); };
+        return Rgb{one(src.r, back.r), one(src.g, back.g), one(src.b, back.b)};
+    };
+    struct Case {
+        const char* name;
+        HTEXTURE tex;
+        int alpha;
+        int blend;
+        Rgb centre, lastTexel;  // at the quad's middle and in its bottom right texel
+    } cases[] = {
+        {"opaque", solidTex, 255, BLEND_DEFAULT, texel, texel},
+        {"a clear texel", holedTex, 255, BLEND_DEFAULT, texel, back},
+        {"half see-through", solidTex, 128, BLEND_DEFAULT, mix(texel, 128 / 255.0f, false), mix(texel, 128 / 255.0f, false)},
+        {"additive", solidTex, 255, BLEND_COLORMUL | BLEND_ALPHAADD, mix(texel, 1, true), mix(texel, 1, true)},
+        {"no texture", 0, 255, BLEND_DEFAULT, Rgb{255, 255, 255}, Rgb{255, 255, 255}},
+    };
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        hgeQuad q = Quad(20.0f + 60 * static_cast<float>(i), 100, 40, 40, Argb(cases[i].alpha, 255, 255, 255), cases[i].tex,
+                         cases[i].blend);
+        hge->Gfx_RenderQuad(&q);
+    }
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int x = 20 + 60 * static_cast<int>(i);
+        EXPECT_PIXEL(shot, x + 15, 115, cases[i].centre);
+        EXPECT_PIXEL(shot, x + 35, 135, cases[i].lastTexel);
+        EXPECT_PIXEL(shot, x + 45, 120, back);
+    }
+    hge->Texture_Free(solidTex);
+    hge->Texture_Free(holedTex);
+}
+
 TEST_F(SdlHgeTest, TexturesLoadTheirSizeAndTexels) {
     std::string png = TempPath("tiles.png");
     const std::vector<std::uint32_t> texels = {Argb(255, 255, 0, 0), Argb(255, 0, 255, 0), Argb(255, 0, 0, 255),
