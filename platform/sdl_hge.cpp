@@ -19,8 +19,8 @@ namespace {
 constexpr int kWaitWhileSuspendedMs = 100;
 
 const ShaderDialect kCoreDialect = {
-    "#version 330 core\n#define ATTR in\n#define VOUT out\n",
-    "#version 330 core\n#define VIN in\n#define TEX texture\nout vec4 fragColor;\n#define FRAG fragColor\n", true};
+    "#version 330 core\n#define ATTR in\n#define VOUT noperspective out\n",
+    "#version 330 core\n#define VIN noperspective in\n#define TEX texture\nout vec4 fragColor;\n#define FRAG fragColor\n", true};
 const ShaderDialect kLegacyDialect = {
     "#version 120\n#define ATTR attribute\n#define VOUT varying\n",
     "#version 120\n#define VIN varying\n#define TEX texture2D\n#define FRAG gl_FragColor\n", true};

@@ -26,7 +26,8 @@ namespace {
 static_assert(sizeof(hgeVertex) == 24, "hgeVertex layout is uploaded as is");
 
 // Textured quads with per-corner colours, the colour either multiplied with the texel or added to
-// it: one program each, so no fragment pays for the other. Colours arrive as ARGB words, so the
+// it: one program each, so no fragment pays for the other. Everything is flat on the screen, so
+// where the dialect can say so the colours and texture coordinates interpolate without perspective. Colours arrive as ARGB words, so the
 // bytes read B, G, R, A. A quad drawn as one triangle has its texture coordinates run on to 2 along
 // its far edges, and past 1 is outside the quad. Its right and bottom edges keep a quad's rule
 // (a pixel centre on the right edge is out, one on the bottom edge in), with half a subpixel to
