@@ -189,9 +189,10 @@ BENCHMARK(BM_StartUpToFirstLevelFrame)
 
 void BM_LevelPlayFrame(benchmark::State& state) {
     const Service service = static_cast<Service>(state.range(0));
+    const bool sounds = state.range(1) != 0;
     ResetPeakResident();
     auto hge = MakeDouble(service);
-    if (!OpenGame(hge.get(), kLastDay)) return state.SkipWithError("the game did not open");
+    if (!OpenGame(hge.get(), kLastDay, sounds)) return state.SkipWithError("the game did not open");
     // Through the day's opening (its fade, text and the elements coming) into play.
     auto playing = [] { return T_Game::HasInstance() && T_Game::Instance().GetState() == GameState::Play; };
     for (int i = 0; i < kStartFrameLimit && !playing(); ++i) Frame(hge.get());
@@ -234,11 +235,13 @@ void BM_LevelPlayFrame(benchmark::State& state) {
     CloseGame();
 }
 // One game per case, as the player has it: a fixed number of frames, so the framework doesn't open
-// it again to find how many to run.
+// it again to find how many to run. The last case has the sound on and every sound loaded, as the
+// program has them: its memory is the game's.
 BENCHMARK(BM_LevelPlayFrame)
-    ->ArgName("real_gl")
-    ->Arg(kRecording)
-    ->Arg(kRealGl)
+    ->ArgNames({"real_gl", "sounds"})
+    ->Args({kRecording, 0})
+    ->Args({kRealGl, 0})
+    ->Args({kRealGl, 1})
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMicrosecond);
 
