@@ -26,12 +26,12 @@ namespace {
 static_assert(sizeof(hgeVertex) == 24, "hgeVertex layout is uploaded as is");
 
 // Textured quads with per-corner colours, the colour either multiplied with the texel or added to
-// it: one program each, so no fragment pays for the other. Everything is flat on the screen, so
-// where the dialect can say so the colours and texture coordinates interpolate without perspective. Colours arrive as ARGB words, so the
-// bytes read B, G, R, A. A quad drawn as one triangle has its texture coordinates run on to 2 along
-// its far edges, and past 1 is outside the quad. Its right and bottom edges keep a quad's rule
-// (a pixel centre on the right edge is out, one on the bottom edge in), with half a subpixel to
-// spare so that rounding can't turn it.
+// it: one program each, so no fragment pays for the other. Colours arrive as ARGB words, so the
+// bytes read B, G, R, A. Everything is flat on the screen, so where the dialect can say so the
+// colours and texture coordinates interpolate without perspective. A quad drawn as one triangle has
+// its texture coordinates run on to 2 along its far edges, and past 1 is outside the quad. Its
+// right and bottom edges keep a quad's rule (a pixel centre on the right edge is out, one on the
+// bottom edge in), with half a subpixel to spare so that rounding can't turn it.
 const char* kVertexBody = R"(
 ATTR vec2 aPos;
 ATTR vec4 aCol;
@@ -245,7 +245,8 @@ void SdlHge::DestroyRenderer() {
         program = 0;
     }
     usedProgram_ = 0;
-    vertexArray_ = vertexBuffer_ = indexBuffer_ = triangleIndexBuffer_ = boundIndices_ = frameBuffer_ = pictureTexture_ = whiteTexture_ = 0;
+    vertexArray_ = vertexBuffer_ = indexBuffer_ = triangleIndexBuffer_ = boundIndices_ = 0;
+    frameBuffer_ = pictureTexture_ = whiteTexture_ = 0;
     direct_ = false;
     vertices_.clear();
     batchQuads_ = 0;
@@ -276,7 +277,7 @@ void SdlHge::UseProgram(GLuint program) {
     usedProgram_ = program;
 }
 
-// Both programs draw a w x h picture in its own pixels, top row first, into a viewport `margin`
+// Every program draws a w x h picture in its own pixels, top row first, into a viewport `margin`
 // pixels larger on every side.
 void SdlHge::SetView(int w, int h, int margin) {
     const float vw = static_cast<float>(w + 2 * margin), vh = static_cast<float>(h + 2 * margin);

@@ -253,7 +253,8 @@ TEST_F(SdlHgeTest, SmallQuadsCoverExactlyTheirPixelsWithTheirTexels) {
         for (int x = 0; x < 4; ++x) {
             std::uint32_t t = texels[y * 4 + x];
             EXPECT_PIXEL(shot, 100 + x, 100 + y,
-                         (Rgb{static_cast<int>(t >> 16 & 0xFF), static_cast<int>(t >> 8 & 0xFF), static_cast<int>(t & 0xFF)}));
+                         (Rgb{static_cast<int>(t >> 16 & 0xFF), static_cast<int>(t >> 8 & 0xFF),
+                              static_cast<int>(t & 0xFF)}));
         }
     for (int i = 0; i < 5; ++i) {
         EXPECT_PIXEL(shot, 104, 100 + i, back);
@@ -292,8 +293,9 @@ TEST_F(SdlHgeTest, SmallQuadsKeepTheEdgeRuleAtEveryOffset) {
     std::vector<Placed> placed;
     for (size_t i = 0; i < std::size(offsets); ++i)
         for (size_t j = 0; j < std::size(sizes); ++j) {
-            Placed p{40.0f * static_cast<float>(i + 1) + offsets[i], 40.0f * static_cast<float>(j + 1) + offsets[(i + j) % 6],
-                     sizes[j], sizes[(j + 1) % 3]};
+            const float x = 40.0f * static_cast<float>(i + 1) + offsets[i];
+            const float y = 40.0f * static_cast<float>(j + 1) + offsets[(i + j) % 6];
+            Placed p{x, y, sizes[j], sizes[(j + 1) % 3]};
             hgeQuad q = Quad(p.x, p.y, p.w, p.h, Argb(255, flat.r, flat.g, flat.b));
             hge->Gfx_RenderQuad(&q);
             placed.push_back(p);
@@ -304,7 +306,8 @@ TEST_F(SdlHgeTest, SmallQuadsKeepTheEdgeRuleAtEveryOffset) {
         SCOPED_TRACE(::testing::Message() << "quad at " << p.x << ", " << p.y << " size " << p.w << " x " << p.h);
         // The first and last column whose centre is in [left, right), row in (top, bottom].
         const int x0 = static_cast<int>(std::ceil(p.x - 0.5f)), x1 = static_cast<int>(std::ceil(p.x + p.w - 0.5f)) - 1;
-        const int y0 = static_cast<int>(std::floor(p.y - 0.5f)) + 1, y1 = static_cast<int>(std::floor(p.y + p.h - 0.5f));
+        const int y0 = static_cast<int>(std::floor(p.y - 0.5f)) + 1;
+        const int y1 = static_cast<int>(std::floor(p.y + p.h - 0.5f));
         const int mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
         EXPECT_PIXEL(shot, x0, my, flat);
         EXPECT_PIXEL(shot, x1, my, flat);
@@ -341,7 +344,8 @@ TEST_F(SdlHgeTest, BlendModesMixTexelVertexColourAndBackground) {
     for (float size : {40.0f, 12.0f}) {
         for (int i = 0; i < 6; ++i) {
             hgeQuad q = Quad(20.0f + i * 60, size > 20 ? 100.0f : 200.0f, size, size,
-                             Argb(vertex[0], vertex[1], vertex[2], vertex[3]), cases[i].textured ? tex : 0, cases[i].blend);
+                             Argb(vertex[0], vertex[1], vertex[2], vertex[3]), cases[i].textured ? tex : 0,
+                             cases[i].blend);
             hge->Gfx_RenderQuad(&q);
         }
     }
@@ -383,7 +387,9 @@ TEST_F(SdlHgeTest, OpaqueQuadsCoverWhatIsUnderAndTheRestStillBlend) {
     ASSERT_NE(solidTex, 0u);
     ASSERT_NE(holedTex, 0u);
     auto mix = [&](const Rgb& src, float a, bool add) {
-        auto one = [&](int s, int d) { return std::min(255, static_cast<int>(std::lround(s * a + d * (add ? 1 : 1 - a)))); };
+        auto one = [&](int s, int d) {
+            return std::min(255, static_cast<int>(std::lround(s * a + d * (add ? 1 : 1 - a))));
+        };
         return Rgb{one(src.r, back.r), one(src.g, back.g), one(src.b, back.b)};
     };
     struct Case {
@@ -395,15 +401,16 @@ TEST_F(SdlHgeTest, OpaqueQuadsCoverWhatIsUnderAndTheRestStillBlend) {
     } cases[] = {
         {"opaque", solidTex, 255, BLEND_DEFAULT, texel, texel},
         {"a clear texel", holedTex, 255, BLEND_DEFAULT, texel, back},
-        {"half see-through", solidTex, 128, BLEND_DEFAULT, mix(texel, 128 / 255.0f, false), mix(texel, 128 / 255.0f, false)},
+        {"half see-through", solidTex, 128, BLEND_DEFAULT, mix(texel, 128 / 255.0f, false),
+         mix(texel, 128 / 255.0f, false)},
         {"additive", solidTex, 255, BLEND_COLORMUL | BLEND_ALPHAADD, mix(texel, 1, true), mix(texel, 1, true)},
         {"no texture", 0, 255, BLEND_DEFAULT, Rgb{255, 255, 255}, Rgb{255, 255, 255}},
     };
     ASSERT_TRUE(hge->Gfx_BeginScene());
     hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
     for (size_t i = 0; i < std::size(cases); ++i) {
-        hgeQuad q = Quad(20.0f + 60 * static_cast<float>(i), 100, 40, 40, Argb(cases[i].alpha, 255, 255, 255), cases[i].tex,
-                         cases[i].blend);
+        hgeQuad q = Quad(20.0f + 60 * static_cast<float>(i), 100, 40, 40, Argb(cases[i].alpha, 255, 255, 255),
+                         cases[i].tex, cases[i].blend);
         hge->Gfx_RenderQuad(&q);
     }
     hge->Gfx_EndScene();
