@@ -30,26 +30,17 @@ constexpr int kEditHeight = 32;    // the edit_field sprite
 constexpr int kButtonHalf = 18;    // button_small, centred on its place
 constexpr int kEditTextWidth = 184;  // the most the edit lets a name take
 
-class ShippedHighscoresWindow : public ShippedWindowsTest {
+class ShippedHighscoresWindow : public ShippedPlayerWindowsTest {
 protected:
     void SetUp() override {
-        ShippedWindowsTest::SetUp();
-        hge.frameSeconds = 0.02f;
-        g_frameDelta = 20;
-        savedUserDir_ = g_userDataDir;
-        g_userDataDir = testutil::MakeTempDir("hswin_data");
+        ShippedPlayerWindowsTest::SetUp();
         testutil::WriteFile(g_userDataDir + "/highscores.lua", "HIGHSCORES_MAX_POSITION = 10;\nHIGHSCORES = { {} }\n");
         HS_Load(g_gameLua.GetState());
-        Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
     }
     void TearDown() override {
         HS_Load(nullptr);
-        Profiles_Init(nullptr, nullptr);
-        g_userDataDir = savedUserDir_;
-        ShippedWindowsTest::TearDown();
+        ShippedPlayerWindowsTest::TearDown();
     }
-
-    std::string savedUserDir_;
 };
 
 TEST_F(ShippedHighscoresWindow, TenLongRowsAndTheNameEntryFitTheWindow) {

@@ -34,22 +34,8 @@ namespace {
 
 constexpr const char* kFontFolder = "media/fonts/";
 
-class ShippedProfileWindows : public ShippedWindowsTest {
+class ShippedProfileWindows : public ShippedPlayerWindowsTest {
 protected:
-    void SetUp() override {
-        ShippedWindowsTest::SetUp();
-        hge.frameSeconds = 0.02f;
-        g_frameDelta = 20;
-        savedUserDir_ = g_userDataDir;
-        g_userDataDir = testutil::MakeTempDir("profwin_data");
-        Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
-    }
-    void TearDown() override {
-        Profiles_Init(nullptr, nullptr);
-        g_userDataDir = savedUserDir_;
-        g_frameDelta = 0;
-        ShippedWindowsTest::TearDown();
-    }
 
     // A few drawn frames; returns the lowest point a glyph reached.
     float ExpectDrawnInside(WinBase& window, const char* what) {
@@ -80,8 +66,6 @@ protected:
         }
         return lowest;
     }
-
-    std::string savedUserDir_;
 };
 
 TEST_F(ShippedProfileWindows, EightLongNamesAndEveryControlFitTheirWindows) {

@@ -12,9 +12,11 @@
 #include "engine/timing.h"
 #include "engine/video.h"
 #include "engine/window.h"
+#include "shell/lua_file.h"
 #include "shell/profile.h"
 #include "shell/profile_list.h"
 #include "tests/support/log_lines.h"
+#include "tests/support/temp_dir.h"
 
 void ShippedWindowsTest::SetUp() {
     K_ResetConfig();
@@ -60,4 +62,20 @@ int ShippedWindowsTest::ExpectGlyphsInsideFrame(int num) {
         }
     }
     return glyphs;
+}
+
+void ShippedPlayerWindowsTest::SetUp() {
+    ShippedWindowsTest::SetUp();
+    hge.frameSeconds = 0.02f;
+    g_frameDelta = 20;
+    savedUserDir_ = g_userDataDir;
+    g_userDataDir = testutil::MakeTempDir("player_windows");
+    Profiles_Init(g_gameLua.GetState(), std::make_unique<TProfile>());
+}
+
+void ShippedPlayerWindowsTest::TearDown() {
+    Profiles_Init(nullptr, nullptr);
+    g_userDataDir = savedUserDir_;
+    g_frameDelta = 0;
+    ShippedWindowsTest::TearDown();
 }

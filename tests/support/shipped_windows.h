@@ -3,6 +3,8 @@
 // caught in logtest::g_lines from before the data opens.
 #pragma once
 
+#include <string>
+
 #include "platform/recording_hge.h"
 #include "tests/support/game_data.h"
 
@@ -18,4 +20,15 @@ protected:
     int ExpectGlyphsInsideFrame(int num);
 
     RecordingHge hge;
+};
+
+// The windows that read and write the player's files: 20 ms frames, the user folder a fresh
+// temporary one, and a profile list over the game's state.
+class ShippedPlayerWindowsTest : public ShippedWindowsTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::string savedUserDir_;
 };
