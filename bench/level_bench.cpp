@@ -25,6 +25,7 @@
 #include "engine/sound.h"
 #include "engine/timing.h"
 #include "platform/hge_service.h"
+#include "platform/os_services.h"
 #include "platform/recording_hge.h"
 #include "platform/sdl_hge.h"
 #include "play/game_field.h"
@@ -97,10 +98,13 @@ bool OpenGame(RecordingHge* hge, int day, bool sounds = false) {
     return K_Open();
 }
 
+// The game closed, and its freed memory given back as the process's end would: the next game's
+// peak counts from what the process really keeps.
 void CloseGame() {
     K_Close();
     SetHgeFactory(nullptr);
     FX_SetDeltaSource(nullptr);
+    os::ReturnFreeMemory();
 }
 
 // One engine frame, 16 ms after the last.

@@ -32,8 +32,10 @@ static_assert(sizeof(hgeVertex) == 24, "hgeVertex layout is uploaded as is");
 // its texture coordinates run on to 2 along its far edges, and past 1 is outside the quad. Its
 // right and bottom edges keep a quad's rule (a pixel centre on the right edge is out, one on the
 // bottom edge in), with half a subpixel to spare so that rounding can't turn it.
+// The colour leaves premultiplied by its alpha, and an additive quad (depth above the middle one)
+// with no alpha, so that blending by (1, 1 - alpha) gives both kinds what their own functions would.
 const char* kVertexBody = R"(
-ATTR vec2 aPos;
+ATTR vec3 aPos;
 ATTR vec4 aCol;
 ATTR vec2 aUV;
 VOUT vec4 vCol;
@@ -42,7 +44,7 @@ uniform vec4 uView;
 void main() {
     vCol = aCol.zyxw;
     vUV = aUV;
-    gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
+    gl_Position = vec4(aPos.xy * uView.xy + uView.zw, aPos.z, 1.0);
 }
 )";
 
@@ -50,16 +52,26 @@ const char* kFragmentBody = R"(
 VIN vec4 vCol;
 VIN vec2 vUV;
 uniform sampler2D uTex;
+#ifdef ONE_TRIANGLE
+uniform vec4 uRect;
+#endif
 void main() {
 #ifdef ONE_TRIANGLE
     vec2 spare = fwidth(vUV) * (1.0 / 512.0);
     if (vUV.x >= 1.0 - spare.x || vUV.y > 1.0 + spare.y) discard;
-#endif
-    vec4 t = TEX(uTex, vUV);
-#ifdef COLOR_ADD
-    FRAG = vec4(min(t.rgb + vCol.rgb, vec3(1.0)), t.a * vCol.a);
+    vec4 t = TEX(uTex, uRect.xy + vUV * uRect.zw);
 #else
-    FRAG = t * vCol;
+    vec4 t = TEX(uTex, vUV);
+#endif
+#ifdef COLOR_ADD
+    vec4 c = vec4(min(t.rgb + vCol.rgb, vec3(1.0)), t.a * vCol.a);
+#else
+    vec4 c = t * vCol;
+#endif
+#ifdef PLAIN
+    FRAG = c;
+#else
+    FRAG = vec4(c.rgb * c.a, c.a - c.a * step(0.625, gl_FragCoord.z));
 #endif
 }
 )";
@@ -81,12 +93,14 @@ GLuint CompileShader(GLenum type, const char* head, const char* defines, const c
     return shader;
 }
 
-// The quad program of the dialect, with the colour multiplied or added, for quads or for quads
-// drawn as one triangle; 0 and the reason on failure.
-GLuint LinkProgram(const ShaderDialect& dialect, bool colorAdd, bool oneTriangle, std::string& error) {
+// A program of the dialect; 0 and the reason on failure.
+GLuint LinkProgram(const ShaderDialect& dialect, Program kind, std::string& error) {
     std::string log;
-    const std::string defines =
-        std::string(colorAdd ? "#define COLOR_ADD\n" : "") + (oneTriangle ? "#define ONE_TRIANGLE\n" : "");
+    const bool colorAdd = kind == kProgramAdd || kind == kProgramAddOneTriangle;
+    const bool oneTriangle = kind == kProgramMulOneTriangle || kind == kProgramAddOneTriangle;
+    const std::string defines = std::string(colorAdd ? "#define COLOR_ADD\n" : "") +
+                                (oneTriangle ? "#define ONE_TRIANGLE\n" : "") +
+                                (kind == kProgramPlain ? "#define PLAIN\n" : "");
     GLuint vs = CompileShader(GL_VERTEX_SHADER, dialect.vertexHead, "", kVertexBody, log);
     GLuint fs = vs ? CompileShader(GL_FRAGMENT_SHADER, dialect.fragmentHead, defines.c_str(), kFragmentBody, log) : 0;
     if (!fs) {
@@ -125,17 +139,24 @@ bool SdlHge::CreateRenderer() {
 
     // The one-triangle programs need derivatives; without them every quad is two triangles.
     oneTriangles_ = kind.dialect->derivatives;
-    for (int i = 0; i < 4; ++i) {
-        const bool oneTriangle = (i & 2) != 0;
+    for (int i = 0; i < kPrograms; ++i) {
+        const bool oneTriangle = i == kProgramMulOneTriangle || i == kProgramAddOneTriangle;
         if (oneTriangle && !oneTriangles_) continue;
         std::string error;
-        programs_[i] = LinkProgram(*kind.dialect, (i & 1) != 0, oneTriangle, error);
+        programs_[i] = LinkProgram(*kind.dialect, static_cast<Program>(i), error);
         if (!programs_[i]) return Fail(error);
         glUseProgram(programs_[i]);
         viewLocations_[i] = glGetUniformLocation(programs_[i], "uView");
+        rectLocations_[i] = glGetUniformLocation(programs_[i], "uRect");
         glUniform1i(glGetUniformLocation(programs_[i], "uTex"), 0);
+        if (rectLocations_[i] >= 0) glUniform4f(rectLocations_[i], 0, 0, 1, 1);
+        rects_[i][0] = rects_[i][1] = 0, rects_[i][2] = rects_[i][3] = 1;
         usedProgram_ = programs_[i];
     }
+    GLint maxTexture = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+    atlas_ = maxTexture >= std::max(kAtlasWidth, kAtlasHeight) ? AtlasPacker() : AtlasPacker(0, 0);
+    atlasPages_.clear();
     GLint maxViewport[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
     clipMargin_ = std::clamp(std::min(maxViewport[0] - screenW_, maxViewport[1] - screenH_) / 2, 0, kClipMargin);
@@ -199,13 +220,15 @@ bool SdlHge::CreateRenderer() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return Fail("Can't draw into an offscreen picture");
+    pictureSized_ = true;
     boundTexture_ = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    boundBlend_ = -1;
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blending_ = 1;
     // The first viewport is the window's; the picture's frames before the first present need their own.
     SetPictureViewport();
     glClearColor(0, 0, 0, 1);
@@ -232,8 +255,14 @@ void SdlHge::DestroyRenderer() {
         if (fence) glDeleteSync(fence);
         fence = nullptr;
     }
-    for (auto& [handle, texture] : textures_) glDeleteTextures(1, &texture.name);
+    for (auto& [handle, texture] : textures_)
+        if (texture.slot.page < 0) glDeleteTextures(1, &texture.name);
     textures_.clear();
+    for (GLuint page : atlasPages_)
+        if (page) glDeleteTextures(1, &page);
+    atlasPages_.clear();
+    atlas_ = AtlasPacker(0, 0);
+    lookupKnown_ = false;
     GLuint textures[] = {pictureTexture_, whiteTexture_};
     glDeleteTextures(2, textures);
     if (frameBuffer_) glDeleteFramebuffers(1, &frameBuffer_);
@@ -282,7 +311,7 @@ void SdlHge::UseProgram(GLuint program) {
 void SdlHge::SetView(int w, int h, int margin) {
     const float vw = static_cast<float>(w + 2 * margin), vh = static_cast<float>(h + 2 * margin);
     const float m = static_cast<float>(margin);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kPrograms; ++i) {
         if (!programs_[i]) continue;
         UseProgram(programs_[i]);
         glUniform4f(viewLocations_[i], 2.0f / vw, -2.0f / vh, 2.0f * m / vw - 1.0f, 1.0f - 2.0f * m / vh);
@@ -307,6 +336,14 @@ void SdlHge::BindTarget() {
     Flush();
     bool direct = backPreserved_ && fit_.x == 0 && fit_.y == 0 && fit_.w == screenW_ && fit_.h == screenH_ &&
                   drawableW_ == screenW_ && drawableH_ == screenH_;
+    // The offscreen picture keeps its memory only while frames are drawn into it.
+    if (direct == pictureSized_) {
+        glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, direct ? 1 : screenW_, direct ? 1 : screenH_, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, boundTexture_);
+        pictureSized_ = !direct;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, direct ? 0 : frameBuffer_);
     SetPictureViewport();
     if (direct && !direct_) {
@@ -404,7 +441,7 @@ void SdlHge::Present() {
     glBindTexture(GL_TEXTURE_2D, pictureTexture_);
     // The picture's quad fills the fitted viewport exactly: nothing of it needs clipping.
     SetView(screenW_, screenH_, 0);
-    UseProgram(programs_[0]);
+    UseProgram(programs_[kProgramPlain]);
     // The picture texture holds its top row last, so the quad's v runs from 1 at the top.
     const float w = static_cast<float>(screenW_), h = static_cast<float>(screenH_);
     hgeVertex quad[4];
@@ -418,7 +455,7 @@ void SdlHge::Present() {
 
     glEnable(GL_BLEND);
     boundTexture_ = pictureTexture_;
-    boundBlend_ = -1;
+    blending_ = 1;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     SetView(screenW_, screenH_, clipMargin_);
@@ -474,56 +511,71 @@ void SdlHge::Gfx_RenderQuad(const hgeQuad* quad) {
             corner.y = matrix_[3] * x + matrix_[4] * y + matrix_[5];
         }
     }
+    const Texture* texture = FindTexture(quad->tex);
+    const GLuint name = texture ? texture->name : whiteTexture_;
     const bool oneTriangle = oneTriangles_ && FitsOneTriangle(v);
-    const bool opaque = (quad->blend & BLEND_ALPHABLEND) && (v[0].col & v[1].col & v[2].col & v[3].col) >> 24 == 0xFF &&
-                        TextureOpaque(quad->tex);
-    if (batchQuads_ > 0 && (quad->tex != batchTex_ || quad->blend != batchBlend_ || oneTriangle != batchOneTriangle_ ||
-                            opaque != batchOpaque_))
+    const bool alphaBlend = (quad->blend & BLEND_ALPHABLEND) != 0;
+    // A missing texture draws white, which is opaque.
+    const bool opaque = alphaBlend && (v[0].col & v[1].col & v[2].col & v[3].col) >> 24 == 0xFF &&
+                        (!texture || texture->opaque);
+    const bool colorAdd = (quad->blend & BLEND_COLORADD) != 0;
+    if (batchQuads_ > 0 && (name != batchName_ || colorAdd != batchColorAdd_ || oneTriangle != batchOneTriangle_ ||
+                            opaque != batchOpaque_ || (oneTriangle && quad->tex != batchTex_)))
         Flush();
     if (batchQuads_ == kBatchQuads) Flush();
     batchTex_ = quad->tex;
-    batchBlend_ = quad->blend;
+    batchName_ = name;
+    batchColorAdd_ = colorAdd;
     batchOneTriangle_ = oneTriangle;
     batchOpaque_ = opaque;
+    const float depth = alphaBlend ? kAlphaBlendDepth : kAdditiveDepth;
+    for (hgeVertex& corner : v) corner.z = depth;
     if (oneTriangle) {
         // Corners 1 and 3 pushed out to twice the quad; corner 2 is not drawn.
         v[1].x = 2 * v[1].x - v[0].x, v[1].tx = 2;
         v[3].y = 2 * v[3].y - v[0].y, v[3].ty = 2;
+    } else if (texture && texture->slot.page >= 0) {
+        for (hgeVertex& corner : v) {
+            corner.tx = texture->u0 + corner.tx * texture->su;
+            corner.ty = texture->v0 + corner.ty * texture->sv;
+        }
     }
     std::copy(v, v + 4, &vertices_[static_cast<std::size_t>(batchQuads_) * 4]);
     ++batchQuads_;
 }
 
-// A missing texture draws white, which is opaque.
-bool SdlHge::TextureOpaque(HTEXTURE tex) {
-    if (opacityKnown_ && tex == opacityTex_) return opacity_;
+const Texture* SdlHge::FindTexture(HTEXTURE tex) {
+    if (lookupKnown_ && tex == lookupTex_) return lookup_;
     auto it = textures_.find(tex);
-    opacityKnown_ = true;
-    opacityTex_ = tex;
-    opacity_ = it == textures_.end() || it->second.opaque;
-    return opacity_;
+    lookupKnown_ = true;
+    lookupTex_ = tex;
+    lookup_ = it == textures_.end() ? nullptr : &it->second;
+    return lookup_;
 }
 
-void SdlHge::BindBatchState(HTEXTURE tex, int blend, bool oneTriangle, bool opaque) {
-    GLuint name = whiteTexture_;
-    if (tex) {
-        auto it = textures_.find(tex);
-        if (it != textures_.end()) name = it->second.name;
+void SdlHge::BindBatchState() {
+    if (batchName_ != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, batchName_);
+        boundTexture_ = batchName_;
     }
-    if (name != boundTexture_) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        boundTexture_ = name;
-    }
-    UseProgram(programs_[((blend & BLEND_COLORADD) ? 1 : 0) + (oneTriangle ? 2 : 0)]);
-    const int state = opaque ? kUnblended : blend;
-    if (state != boundBlend_) {
-        if (opaque) {
-            glDisable(GL_BLEND);
-        } else {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, (blend & BLEND_ALPHABLEND) ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+    const int program = (batchColorAdd_ ? kProgramAdd : kProgramMul) + (batchOneTriangle_ ? kProgramMulOneTriangle : 0);
+    UseProgram(programs_[program]);
+    if (batchOneTriangle_) {
+        const Texture* texture = FindTexture(batchTex_);
+        const float rect[4] = {texture ? texture->u0 : 0, texture ? texture->v0 : 0, texture ? texture->su : 1,
+                               texture ? texture->sv : 1};
+        if (!std::equal(rect, rect + 4, rects_[program])) {
+            glUniform4fv(rectLocations_[program], 1, rect);
+            std::copy(rect, rect + 4, rects_[program]);
         }
-        boundBlend_ = state;
+    }
+    const int blending = batchOpaque_ ? 0 : 1;
+    if (blending != blending_) {
+        if (blending)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blending_ = blending;
     }
 }
 
@@ -545,7 +597,7 @@ void SdlHge::DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle) {
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at), static_cast<GLsizeiptr>(bytes), vertices);
     }
     auto offset = [at](std::size_t field) { return reinterpret_cast<const void*>(at + field); };
-    glVertexAttribPointer(kAttrPos, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, x)));
+    glVertexAttribPointer(kAttrPos, 3, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, x)));
     glVertexAttribPointer(kAttrCol, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(hgeVertex), offset(offsetof(hgeVertex, col)));
     glVertexAttribPointer(kAttrUV, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex), offset(offsetof(hgeVertex, tx)));
     const GLuint indices = oneTriangle ? triangleIndexBuffer_ : indexBuffer_;
@@ -559,12 +611,54 @@ void SdlHge::DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle) {
 
 void SdlHge::Flush() {
     if (batchQuads_ == 0 || !context_) return;
-    BindBatchState(batchTex_, batchBlend_, batchOneTriangle_, batchOpaque_);
+    BindBatchState();
     DrawQuads(vertices_.data(), batchQuads_, batchOneTriangle_);
     batchQuads_ = 0;
 }
 
 // ---- textures ----
+
+namespace {
+
+// Linear filtering clamped to the edges; the filter set before the image is given, so that the
+// driver allocates no mipmap levels for it.
+void CreateTextureStorage(GLuint name, int w, int h, const void* pixels) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+}  // namespace
+
+// Puts the image into an atlas page, opening one when none has room; false when it keeps a
+// texture of its own.
+bool SdlHge::LoadIntoAtlas(Texture& texture, const std::uint8_t* pixels, int pitch) {
+    bool opened = false;
+    const AtlasSlot slot = atlas_.Place(texture.width, texture.height, opened);
+    if (slot.page < 0) return false;
+    const auto page = static_cast<std::size_t>(slot.page);
+    if (opened) {
+        if (atlasPages_.size() <= page) atlasPages_.resize(page + 1, 0);
+        glGenTextures(1, &atlasPages_[page]);
+        CreateTextureStorage(atlasPages_[page], atlas_.Width(), atlas_.PageHeight(slot.page), nullptr);
+    }
+    std::vector<std::uint32_t> bordered;
+    CopyWithBorder(pixels, pitch, texture.width, texture.height, bordered);
+    glBindTexture(GL_TEXTURE_2D, atlasPages_[page]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, slot.x, slot.y, texture.width + 2 * kAtlasBorder,
+                    texture.height + 2 * kAtlasBorder, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
+    const float pw = static_cast<float>(atlas_.Width()), ph = static_cast<float>(atlas_.PageHeight(slot.page));
+    texture.name = atlasPages_[page];
+    texture.slot = slot;
+    texture.u0 = static_cast<float>(slot.x + kAtlasBorder) / pw;
+    texture.v0 = static_cast<float>(slot.y + kAtlasBorder) / ph;
+    texture.su = static_cast<float>(texture.width) / pw;
+    texture.sv = static_cast<float>(texture.height) / ph;
+    return true;
+}
 
 HTEXTURE SdlHge::Texture_Load(const char* file) {
     if (!context_ || !file) return 0;
@@ -577,29 +671,28 @@ HTEXTURE SdlHge::Texture_Load(const char* file) {
     Texture texture;
     texture.width = rgba->w;
     texture.height = rgba->h;
-    std::vector<std::uint8_t> packed;
-    const void* pixels = rgba->pixels;
-    if (rgba->pitch != rgba->w * 4) {  // GL ES has no row length: pack the rows tightly
-        packed.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-        for (int y = 0; y < rgba->h; ++y)
-            std::copy_n(static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                        rgba->w * 4, &packed[static_cast<std::size_t>(y) * rgba->w * 4]);
-        pixels = packed.data();
-    }
-    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
-    const std::size_t size = static_cast<std::size_t>(texture.width) * texture.height * 4;
+    const auto* rows = static_cast<const std::uint8_t*>(rgba->pixels);
     texture.opaque = true;
-    for (std::size_t alpha = 3; alpha < size && texture.opaque; alpha += 4) texture.opaque = bytes[alpha] == 0xFF;
+    for (int y = 0; y < texture.height && texture.opaque; ++y) {
+        const std::uint8_t* row = rows + static_cast<std::size_t>(y) * rgba->pitch;
+        for (int x = 0; x < texture.width && texture.opaque; ++x) texture.opaque = row[x * 4 + 3] == 0xFF;
+    }
     Flush();
-    opacityKnown_ = false;
-    glGenTextures(1, &texture.name);
-    glBindTexture(GL_TEXTURE_2D, texture.name);
+    lookupKnown_ = false;
+    if (!LoadIntoAtlas(texture, rows, rgba->pitch)) {
+        std::vector<std::uint8_t> packed;
+        const void* pixels = rgba->pixels;
+        if (rgba->pitch != rgba->w * 4) {  // GL ES has no row length: pack the rows tightly
+            packed.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+            for (int y = 0; y < rgba->h; ++y)
+                std::copy_n(rows + static_cast<std::size_t>(y) * rgba->pitch, rgba->w * 4,
+                            &packed[static_cast<std::size_t>(y) * rgba->w * 4]);
+            pixels = packed.data();
+        }
+        glGenTextures(1, &texture.name);
+        CreateTextureStorage(texture.name, texture.width, texture.height, pixels);
+    }
     boundTexture_ = texture.name;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     SDL_FreeSurface(rgba);
     HTEXTURE handle = nextTexture_++;
     textures_[handle] = texture;
@@ -609,10 +702,19 @@ HTEXTURE SdlHge::Texture_Load(const char* file) {
 void SdlHge::Texture_Free(HTEXTURE tex) {
     auto it = textures_.find(tex);
     if (it == textures_.end()) return;
-    if (batchQuads_ > 0 && batchTex_ == tex) Flush();
-    if (boundTexture_ == it->second.name) boundTexture_ = 0;
-    opacityKnown_ = false;
-    glDeleteTextures(1, &it->second.name);
+    const Texture& texture = it->second;
+    if (batchQuads_ > 0 && batchName_ == texture.name) Flush();
+    lookupKnown_ = false;
+    GLuint unused = texture.name;
+    if (texture.slot.page >= 0) {
+        // A page stays while any of its images does; a freed place is only written by a later load.
+        unused = 0;
+        if (atlas_.Release(texture.slot)) std::swap(unused, atlasPages_[static_cast<std::size_t>(texture.slot.page)]);
+    }
+    if (unused) {
+        if (boundTexture_ == unused) boundTexture_ = 0;
+        glDeleteTextures(1, &unused);
+    }
     textures_.erase(it);
 }
 

@@ -15,10 +15,13 @@
 
 #include "platform/hge_service.h"
 #include "platform/sdl_hge.h"
+#include "platform/texture_atlas.h"
 
 namespace sdl_hge {
 
-constexpr int kBatchQuads = 16384;  // 65536 vertices: indices still fit 16 bits
+// Quads a batch holds (16 384 would still fit 16-bit indices): the vertex buffer and its copy here
+// are that long, and beyond a few thousand quads a longer batch saves nothing measurable.
+constexpr int kBatchQuads = 8192;
 // A small upright quad of one colour showing its whole texture is drawn as one triangle twice its
 // size, the half past the quad left unshaded: a software driver's cost per small quad is its
 // triangles. Up to this many pixels a side; beyond, the doubled area costs more than the triangle.
@@ -37,7 +40,12 @@ constexpr int kClipMargin = 1024;
 constexpr GLuint64 kFrameFenceTimeoutNs = 1000000000;
 
 enum Attribute : GLuint { kAttrPos = 0, kAttrCol = 1, kAttrUV = 2 };
-constexpr int kUnblended = -2;  // the bound blend state of an opaque batch (-1: not known)
+// Every blended quad is drawn with one premultiplied blend function, so alpha-blended and additive
+// quads share batches; the vertex depth (free in the position a software driver interpolates
+// anyway) tells the fragment shader which one leaves its alpha out of the blend.
+constexpr float kAlphaBlendDepth = 0.0f;
+constexpr float kAdditiveDepth = 0.5f;
+enum Program { kProgramMul, kProgramAdd, kProgramMulOneTriangle, kProgramAddOneTriangle, kProgramPlain, kPrograms };
 
 struct ShaderDialect {
     const char* vertexHead;
@@ -54,9 +62,11 @@ struct ContextKind {
 };
 
 struct Texture {
-    GLuint name = 0;
+    GLuint name = 0;  // its own, or its atlas page's
     int width = 0, height = 0;
     bool opaque = false;  // every texel's alpha full
+    AtlasSlot slot;       // page -1: a texture of its own
+    float u0 = 0, v0 = 0, su = 1, sv = 1;  // where its coordinates 0..1 fall in what `name` holds
 };
 
 class SdlHge final : public HgeService {
@@ -114,8 +124,9 @@ private:
     void ApplyCursor();
 
     void Flush();
-    void BindBatchState(HTEXTURE tex, int blend, bool oneTriangle, bool opaque);
-    bool TextureOpaque(HTEXTURE tex);
+    void BindBatchState();
+    const Texture* FindTexture(HTEXTURE tex);
+    bool LoadIntoAtlas(Texture& texture, const std::uint8_t* pixels, int pitch);
     void DrawQuads(const hgeVertex* vertices, int quads, bool oneTriangle = false);
     void Present();
     void BindTarget();
@@ -157,10 +168,13 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     const ContextKind* contextKind_ = nullptr;
-    // Colour multiplied, colour added; then the same for quads drawn as one triangle.
-    GLuint programs_[4] = {0, 0, 0, 0};
+    // Colour multiplied, colour added; the same for quads drawn as one triangle (which read where
+    // their texture lies from uRect); and the present pass's, which neither premultiplies nor blends.
+    GLuint programs_[kPrograms] = {};
     GLuint usedProgram_ = 0;
-    GLint viewLocations_[4] = {-1, -1, -1, -1};
+    GLint viewLocations_[kPrograms] = {-1, -1, -1, -1, -1};
+    GLint rectLocations_[kPrograms] = {-1, -1, -1, -1, -1};
+    float rects_[kPrograms][4] = {};  // the uRect each one-triangle program holds
     int clipMargin_ = 0;  // kClipMargin, or what the driver's largest viewport leaves of it
     GLuint vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, triangleIndexBuffer_ = 0;
     GLuint boundIndices_ = 0;
@@ -175,6 +189,7 @@ private:
     // (screenshots and repaints read it there); otherwise into the offscreen picture, scaled at present.
     bool backPreserved_ = false;
     bool direct_ = false;
+    bool pictureSized_ = false;  // the offscreen picture has its storage (not while drawing direct)
     // Where the window's real size is asked: SDL's own idea of it is what it asked the window
     // manager for, which a bare X server (or the offscreen driver) never grants.
     enum class DrawableQuery { kSdl, kEgl, kGlx } drawableQuery_ = DrawableQuery::kSdl;
@@ -184,23 +199,26 @@ private:
     // Batch.
     std::vector<hgeVertex> vertices_;
     int batchQuads_ = 0;
-    HTEXTURE batchTex_ = 0;
-    int batchBlend_ = BLEND_DEFAULT;
+    HTEXTURE batchTex_ = 0;  // what a one-triangle batch shows: its quads all show one texture
+    GLuint batchName_ = 0;
+    bool batchColorAdd_ = false;
     bool batchOneTriangle_ = false;
     // An alpha-blended quad of full alpha over an opaque texture covers what is under it: drawn
     // without blending, which a software driver does without reading the picture back.
     bool batchOpaque_ = false;
-    bool opacityKnown_ = false;  // the last texture asked about, and its answer
-    HTEXTURE opacityTex_ = 0;
-    bool opacity_ = false;
+    bool lookupKnown_ = false;  // the last texture looked up, and what was found
+    HTEXTURE lookupTex_ = 0;
+    const Texture* lookup_ = nullptr;
     GLuint boundTexture_ = 0;
-    int boundBlend_ = -1;
+    int blending_ = -1;  // blending on (1), off (0), or not known
     bool inScene_ = false;
     bool transformed_ = false;
     float matrix_[6] = {1, 0, 0, 0, 1, 0};  // x' = m0 x + m1 y + m2, y' = m3 x + m4 y + m5
 
     std::unordered_map<HTEXTURE, Texture> textures_;
     HTEXTURE nextTexture_ = 1;
+    AtlasPacker atlas_{0, 0};
+    std::vector<GLuint> atlasPages_;  // each page's texture, by page
 
     // Frame loop and input.
     float delta_ = 0;

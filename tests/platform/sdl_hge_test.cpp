@@ -426,6 +426,87 @@ TEST_F(SdlHgeTest, OpaqueQuadsCoverWhatIsUnderAndTheRestStillBlend) {
     hge->Texture_Free(holedTex);
 }
 
+// Alpha-blended and additive quads drawn by turns, each over what the one before left.
+TEST_F(SdlHgeTest, AlphaBlendedAndAdditiveQuadsByTurnsEachBlendTheirOwnWay) {
+    const Rgb back{100, 90, 80};
+    struct Layer {
+        int blend;
+        int a, r, g, b;
+    } layers[] = {{BLEND_DEFAULT, 128, 250, 20, 10},
+                  {BLEND_COLORMUL | BLEND_ALPHAADD, 128, 10, 200, 40},
+                  {BLEND_DEFAULT, 200, 30, 40, 220},
+                  {BLEND_COLORMUL | BLEND_ALPHAADD, 255, 60, 20, 20}};
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    // Layer i covers columns i.. of five 20-pixel columns, so column c shows layers 0..c-1 over the back.
+    for (int i = 0; i < 4; ++i) {
+        const Layer& l = layers[i];
+        hgeQuad q = Quad(100.0f + 20 * (i + 1), 300, 20.0f * (4 - i), 20, Argb(l.a, l.r, l.g, l.b), 0, l.blend);
+        hge->Gfx_RenderQuad(&q);
+    }
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    float d[3] = {float(back.r), float(back.g), float(back.b)};
+    for (int c = 0; c < 5; ++c) {
+        if (c > 0) {
+            const Layer& l = layers[c - 1];
+            const float a = l.a / 255.0f, s[3] = {float(l.r), float(l.g), float(l.b)};
+            for (int k = 0; k < 3; ++k)
+                d[k] = std::min(255.0f, s[k] * a + d[k] * ((l.blend & BLEND_ALPHABLEND) ? 1 - a : 1));
+        }
+        SCOPED_TRACE("column " + std::to_string(c));
+        EXPECT_PIXEL(shot, 110 + 20 * c, 310,
+                     (Rgb{int(std::lround(d[0])), int(std::lround(d[1])), int(std::lround(d[2]))}));
+    }
+}
+
+// Small textures share larger ones; each still shows only its own texels, up to its edges however
+// far it is magnified, and a texture loaded after another was freed shows its own.
+TEST_F(SdlHgeTest, SmallTexturesShowOnlyTheirOwnTexelsWhereverTheyAreKept) {
+    auto solid = [&](const char* name, int w, int h, std::uint32_t argb) {
+        std::string png = TempPath(name);
+        WritePng(png, w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, argb));
+        return hge->Texture_Load(png.c_str());
+    };
+    const Rgb red{250, 0, 0}, green{0, 250, 0}, blue{0, 0, 250}, yellow{250, 250, 0}, grey{120, 120, 120};
+    HTEXTURE a = solid("a.png", 8, 8, Argb(255, red.r, red.g, red.b));
+    HTEXTURE b = solid("b.png", 8, 8, Argb(255, green.r, green.g, green.b));
+    HTEXTURE c = solid("c.png", 8, 8, Argb(255, blue.r, blue.g, blue.b));
+    HTEXTURE big = solid("big.png", 300, 300, Argb(255, grey.r, grey.g, grey.b));
+    ASSERT_TRUE(a && b && c && big);
+    hge->Texture_Free(b);
+    HTEXTURE d = solid("d.png", 8, 8, Argb(255, yellow.r, yellow.g, yellow.b));
+    ASSERT_NE(d, 0u);
+    EXPECT_EQ(hge->Texture_GetWidth(d), 8);
+    EXPECT_EQ(hge->Texture_GetHeight(big), 300);
+
+    const Rgb back{20, 30, 40};
+    struct Shown {
+        HTEXTURE tex;
+        Rgb colour;
+    } shown[] = {{a, red}, {c, blue}, {d, yellow}, {big, grey}};
+    ASSERT_TRUE(hge->Gfx_BeginScene());
+    hge->Gfx_Clear(Argb(255, back.r, back.g, back.b));
+    for (int i = 0; i < 4; ++i) {
+        hgeQuad q = Quad(50.0f + 120 * i, 100, 100, 100, 0xFFFFFFFF, shown[i].tex);
+        hge->Gfx_RenderQuad(&q);
+    }
+    hge->Gfx_EndScene();
+    Picture shot = Shot();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE("texture " + std::to_string(i));
+        const int x = 50 + 120 * i;
+        for (int e : {0, 1, 50, 98, 99}) {
+            EXPECT_PIXEL(shot, x + e, 100, shown[i].colour);
+            EXPECT_PIXEL(shot, x + e, 199, shown[i].colour);
+            EXPECT_PIXEL(shot, x, 100 + e, shown[i].colour);
+            EXPECT_PIXEL(shot, x + 99, 100 + e, shown[i].colour);
+        }
+        EXPECT_PIXEL(shot, x + 100, 150, back);
+    }
+    for (HTEXTURE t : {a, c, d, big}) hge->Texture_Free(t);
+}
+
 TEST_F(SdlHgeTest, TexturesLoadTheirSizeAndTexels) {
     std::string png = TempPath("tiles.png");
     const std::vector<std::uint32_t> texels = {Argb(255, 255, 0, 0), Argb(255, 0, 255, 0), Argb(255, 0, 0, 255),

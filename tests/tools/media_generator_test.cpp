@@ -1,14 +1,17 @@
 // The media generator as the build runs it: what it remakes, what it removes, how frames are
-// laid out, and how it refuses a broken manifest.
+// laid out, where sounds end, and how it refuses a broken manifest.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -145,6 +148,65 @@ TEST_F(MediaGeneratorTest, TextIsDrawnWithItsInkCentredWhereTheLayerSays) {
     EXPECT_NEAR((left + right) / 2.0, 15, 1.5);
     EXPECT_NEAR((top + bottom) / 2.0, 10, 1.5);
     EXPECT_GT(right - left, 8) << "two glyphs";
+}
+
+// The interleaved stereo samples of a WAV the generator wrote: a 44-byte header, then the data.
+std::vector<int16_t> Samples(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> pcm;
+    if (bytes.size() < 44 || bytes.compare(36, 4, "data") != 0) return pcm;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2)
+        pcm.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+    return pcm;
+}
+
+// Frames up to and including the last one louder than `level` on either channel.
+size_t AudibleFrames(const std::vector<int16_t>& pcm, int level) {
+    for (size_t i = pcm.size() / 2; i > 0; --i)
+        if (std::abs(pcm[2 * i - 2]) > level || std::abs(pcm[2 * i - 1]) > level) return i;
+    return 0;
+}
+
+// Effects are held in memory decoded, so the tail an echo or reverb leaves below about -60 dBFS
+// goes, with a few milliseconds faded out after it. A music loop's length is its period, so a
+// silent last bar stays.
+TEST_F(MediaGeneratorTest, EffectsStopSoonAfterTheirLastAudibleFrameWhileLoopsKeepTheirLength) {
+    constexpr int kAudible = 32;  // 16-bit steps, about -60 dBFS
+    struct Case {
+        const char* name;
+        const char* sound;
+        double minSeconds;  // what must survive the cut
+    } cases[] = {
+        // All on the right: a cut that looked only at the left would leave nothing.
+        {"reverb", R"({ "sine", freq = 660, dur = 0.1, release = 0.05, pan = 1 } }, reverb = { size = 0.5, mix = 0.3 })", 0.15},
+        // Quiet before normalising: the cut must not depend on the level the voices were mixed at.
+        {"quiet", R"({ "sine", freq = 440, dur = 0.05, release = 0.5, vol = 0.005 } })", 0.5},
+        {"silent", R"({ "sine", dur = 0.5, vol = 0 } })", 0},
+    };
+    std::string manifest = "MEDIA = {\n"
+                           "  { kind = \"music\", name = \"loop\", bpm = 120, bars = 1, tracks = { { \"kick\", notes = \"x . . . . . . .\" } } },\n";
+    for (const Case& c : cases) manifest += std::string("  { kind = \"sound\", name = \"") + c.name + "\", voices = { " + c.sound + " },\n";
+    Manifest(manifest + "}\n");
+    Result r = Run();
+    ASSERT_EQ(r.code, 0) << r.output;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> pcm = Samples(Out(std::string("media/sounds/") + c.name + ".wav"));
+        ASSERT_FALSE(pcm.empty());
+        size_t frames = pcm.size() / 2, audible = AudibleFrames(pcm, kAudible);
+        EXPECT_GE(audible, static_cast<size_t>(c.minSeconds * 44100));
+        // 5 to 10 ms after the last audible frame; an all-silent sound is that long too.
+        EXPECT_GE(frames - audible, 44100u * 5 / 1000);
+        EXPECT_LE(frames - audible, 44100u * 10 / 1000);
+        EXPECT_LE(std::abs(pcm[pcm.size() - 2]), 1) << "faded out, not cut on a step";
+        EXPECT_LE(std::abs(pcm[pcm.size() - 1]), 1) << "faded out, not cut on a step";
+    }
+
+    std::vector<int16_t> loop = Samples(Out("media/music/loop.wav"));
+    EXPECT_EQ(loop.size() / 2, 88200u) << "one bar of four beats at 120 bpm";
+    EXPECT_LT(AudibleFrames(loop, 2), 44100u) << "the kick is over well before the loop ends";
 }
 
 TEST_F(MediaGeneratorTest, RefusesABrokenManifest) {

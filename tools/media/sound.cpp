@@ -12,6 +12,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 10;
+// Effects are decoded into memory whole, so a tail that has died away below about -60 dBFS is
+// cut off; 8 ms past the last louder frame are kept and faded out so the end never steps.
+constexpr int kTailThreshold = 32;
+constexpr size_t kTailMargin = kSampleRate * 8 / 1000;
 
 struct Voice {
     Wave wave = Wave::Sine;
@@ -121,13 +125,12 @@ void MakeSound(const Value& entry, const std::string& outPath) {
     if (echo.IsTable())
         Echo(s, echo.Num("delay", 0.1), std::clamp(echo.Num("feedback", 0.35), 0.0, 0.9), echo.Num("mix", 0.4), false);
     if (reverb.IsTable()) Reverb(s, reverb.Num("size", 0.5), reverb.Num("damp", 0.4), reverb.Num("mix", 0.3), false);
-    // Drop the silent end the tails left.
-    size_t last = s.frames();
-    while (last > 1 && std::fabs(s.left[last - 1]) < 1e-4f && std::fabs(s.right[last - 1]) < 1e-4f) --last;
-    s.left.resize(last);
-    s.right.resize(last);
     Normalise(s, entry.Num("peak", 0.8), true);
-    WriteWav(outPath, s);
+    // Measured on the 16-bit samples, so the cut does not depend on how loud the mix was
+    // before normalising.
+    std::vector<int16_t> pcm = Quantise(s);
+    TrimQuietTail(pcm, kTailThreshold, kTailMargin);
+    WriteWav(outPath, pcm);
 }
 
 }  // namespace media

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 namespace media {
@@ -249,10 +250,38 @@ void Normalise(Stereo& s, double peak, bool fadeEnds) {
     }
 }
 
-void WriteWav(const std::string& path, const Stereo& s) {
+std::vector<int16_t> Quantise(const Stereo& s) {
+    std::vector<int16_t> pcm;
+    pcm.reserve(s.frames() * 2);
+    auto put = [&](float v) { pcm.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767))); };
+    for (size_t i = 0; i < s.frames(); ++i) {
+        put(s.left[i]);
+        put(s.right[i]);
+    }
+    return pcm;
+}
+
+void TrimQuietTail(std::vector<int16_t>& pcm, int threshold, size_t margin) {
+    size_t frames = pcm.size() / 2, loud = 0;  // frames up to the last loud one
+    for (size_t i = frames; i > 0; --i)
+        if (std::abs(pcm[2 * i - 2]) > threshold || std::abs(pcm[2 * i - 1]) > threshold) {
+            loud = i;
+            break;
+        }
+    size_t keep = std::min(frames, loud + margin);
+    // The kept frames are already quiet; the fade only keeps the cut from ending on a step.
+    for (size_t i = loud; i < keep; ++i) {
+        double g = static_cast<double>(keep - i) / static_cast<double>(keep - loud + 1);
+        pcm[2 * i] = static_cast<int16_t>(std::lround(pcm[2 * i] * g));
+        pcm[2 * i + 1] = static_cast<int16_t>(std::lround(pcm[2 * i + 1] * g));
+    }
+    pcm.resize(keep * 2);
+}
+
+void WriteWav(const std::string& path, const std::vector<int16_t>& pcm) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const uint32_t channels = 2, bits = 16;
-    uint32_t dataBytes = static_cast<uint32_t>(s.frames() * channels * bits / 8);
+    uint32_t dataBytes = static_cast<uint32_t>(pcm.size() * bits / 8);
     out.write("RIFF", 4);
     PutLE(out, 36 + dataBytes, 4);
     out.write("WAVEfmt ", 8);
@@ -265,20 +294,17 @@ void WriteWav(const std::string& path, const Stereo& s) {
     PutLE(out, bits, 2);
     out.write("data", 4);
     PutLE(out, dataBytes, 4);
-    std::vector<char> pcm;
-    pcm.reserve(dataBytes);
-    auto put = [&](float v) {
-        int x = static_cast<int>(std::lround(std::clamp(v, -1.f, 1.f) * 32767));
-        uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(x));
-        pcm.push_back(static_cast<char>(u & 0xff));
-        pcm.push_back(static_cast<char>(u >> 8));
-    };
-    for (size_t i = 0; i < s.frames(); ++i) {
-        put(s.left[i]);
-        put(s.right[i]);
+    std::vector<char> bytes;
+    bytes.reserve(dataBytes);
+    for (int16_t x : pcm) {
+        uint16_t u = static_cast<uint16_t>(x);
+        bytes.push_back(static_cast<char>(u & 0xff));
+        bytes.push_back(static_cast<char>(u >> 8));
     }
-    out.write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw MediaError("can't write " + path);
 }
+
+void WriteWav(const std::string& path, const Stereo& s) { WriteWav(path, Quantise(s)); }
 
 }  // namespace media

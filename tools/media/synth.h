@@ -3,6 +3,7 @@
 // in float stereo and is written as 16-bit PCM.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,14 @@ void Reverb(Stereo& s, double size, double damp, double mix, bool loop);
 // Scales the loudest sample to `peak` and fades the ends by a few milliseconds (not for loops).
 void Normalise(Stereo& s, double peak, bool fadeEnds);
 
+// Interleaved 16-bit PCM, left then right, as the WAV file holds it.
+std::vector<int16_t> Quantise(const Stereo& s);
+
+// Cuts the PCM after the last frame louder than `threshold` on either channel, keeping `margin`
+// frames after it faded to nothing; never shortens it below `margin` frames.
+void TrimQuietTail(std::vector<int16_t>& pcm, int threshold, size_t margin);
+
+void WriteWav(const std::string& path, const std::vector<int16_t>& pcm);
 void WriteWav(const std::string& path, const Stereo& s);
 
 }  // namespace media
