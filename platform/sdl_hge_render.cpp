@@ -76,6 +76,18 @@ void main() {
 }
 )";
 
+// Linear filtering clamped to the edges; the filter set before the image is given, so that the
+// driver allocates no mipmap levels for it.
+void CreateTextureStorage(GLuint name, int w, int h, const void* pixels) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+
 GLuint CompileShader(GLenum type, const char* head, const char* defines, const char* body, std::string& log) {
     GLuint shader = glCreateShader(type);
     const char* parts[] = {head, defines, body};
@@ -209,12 +221,7 @@ bool SdlHge::CreateRenderer() {
     // The game's picture: drawn at its own size, so screenshots and the scaled full screen both
     // read one image.
     glGenTextures(1, &pictureTexture_);
-    glBindTexture(GL_TEXTURE_2D, pictureTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, screenW_, screenH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    CreateTextureStorage(pictureTexture_, screenW_, screenH_, nullptr);
     glGenFramebuffers(1, &frameBuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
@@ -617,21 +624,6 @@ void SdlHge::Flush() {
 }
 
 // ---- textures ----
-
-namespace {
-
-// Linear filtering clamped to the edges; the filter set before the image is given, so that the
-// driver allocates no mipmap levels for it.
-void CreateTextureStorage(GLuint name, int w, int h, const void* pixels) {
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-}
-
-}  // namespace
 
 // Puts the image into an atlas page, opening one when none has room; false when it keeps a
 // texture of its own.
